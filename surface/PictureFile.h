@@ -1,0 +1,25 @@
+#pragma once
+// Reading picture files safely: never blocking, bounded in memory, the format
+// taken from the contents alone.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace PictureFile {
+
+// Largest file read, and largest decoded picture accepted (width * height * 4).
+inline constexpr qint64 MaxFileBytes = qint64(256) << 20;
+inline constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
+
+// All bytes of a regular file. Throws EGraphicsError("Cannot open file <path>")
+// when the path cannot be opened for reading or is not a regular file (a FIFO,
+// a device, a socket or a directory). Never blocks.
+QByteArray ReadBytes(const QString& path);
+
+// The picture in the bytes, in RGB32, its format recognised from the contents.
+// Throws EGraphicsError("Image format not recognized") when no format is
+// recognised, the data is broken, or the picture would exceed MaxDecodedBytes.
+QImage Decode(const QByteArray& bytes);
+
+} // namespace PictureFile

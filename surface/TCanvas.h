@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TBrush.h"
+#include "TFont.h"
+#include "TGraphics.h"
+#include "TPen.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <functional>
+
+class TBitmap;
+
+// A drawing surface over an RGB32 image that its owner provides. Every
+// operation draws at once, clipped to the image, and then hands the owner the
+// region it touched (an outline's edge strips, not its bounding box).
+//
+// Pixel rules:
+// - Pen mode governs PlotPoint, LineTo and Rectangle (outline and interior):
+//   each touched pixel S becomes f(P, S) with P the pen (or brush) colour.
+//   Within one operation no pixel is combined twice. FillRect, Draw,
+//   StretchDraw, TextOut and TextRect copy.
+// - Lines of width 0 or 1 cover the Bresenham pixels from the pen position to
+//   the end point, both included. Wider lines cover the pixels whose centres
+//   lie less than Width/2 from the segment joining the two points (round caps);
+//   a horizontal or vertical line is exactly Width pixels thick, centred on the
+//   points (for an even width the extra half lies above and to the left).
+// - Rectangle(X1, Y1, X2, Y2) covers columns min(X1,X2) .. max(X1,X2)-1 and rows
+//   min(Y1,Y2) .. max(Y1,Y2)-1 whatever the pen width: the outline, max(Width, 1)
+//   pixels thick, lies inside that area, and the brush fills what is inside the
+//   outline. With psClear there is no outline and the brush fills it all.
+// - Dash patterns are measured in units of max(Width, 1) pixels and restart at
+//   each line's start and each rectangle corner.
+// - Brush hatches and pattern bitmaps are anchored at the image origin; hatch
+//   pixels take the brush colour and the gaps stay untouched.
+class TCanvas
+{
+public:
+    using ChangeHandler = std::function<void(const QRegion&)>;
+
+    // Text layout flags of TextRect: one horizontal plus one vertical.
+    static constexpr int tfLeft = 1;
+    static constexpr int tfRight = 2;
+    static constexpr int tfCenter = 4;
+    static constexpr int tfTop = 8;
+    static constexpr int tfBottom = 16;
+    static constexpr int tfVCenter = 32;
+
+    explicit TCanvas(QImage* target = nullptr);
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // The image drawn into; the owner keeps it alive and may resize it in place.
+    void SetTarget(QImage* target) { FTarget = target; }
+    void SetOnChange(ChangeHandler handler) { FOnChange = std::move(handler); }
+
+    TPen& Pen() { return FPen; }
+    const TPen& Pen() const { return FPen; }
+    TBrush& Brush() { return FBrush; }
+    const TBrush& Brush() const { return FBrush; }
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+
+    TPoint PenPos() const { return FPenPos; }
+    void MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+    void LineTo(int X, int Y);
+    void PlotPoint(int X, int Y);
+    void Rectangle(int X1, int Y1, int X2, int Y2);
+    void FillRect(const TRect& R);
+    void Draw(int X, int Y, const TBitmap* bitmap);
+    void StretchDraw(const TRect& R, const TBitmap* bitmap);
+    void TextOut(int X, int Y, const QString& text);
+    void TextRect(const TRect& R, int X, int Y, const QString& text, int Flags);
+
+private:
+    bool HasPixels() const { return FTarget && !FTarget->isNull(); }
+    void Changed(const QRegion& region);
+
+    QImage* FTarget;
+    ChangeHandler FOnChange;
+    TPen FPen;
+    TBrush FBrush;
+    TFont FFont;
+    TPoint FPenPos;
+};
