@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 class TBitmap;
@@ -76,6 +77,9 @@ public:
 private:
     bool HasPixels() const { return FTarget && !FTarget->isNull(); }
     void Changed(const QRegion& region);
+    QFont TextFont() const;
+    // Draws text with its top-left at (x, y), clipped to clip (inside the image).
+    void PaintText(std::int64_t x, std::int64_t y, const QString& text, const QRect& clip);
 
     QImage* FTarget;
     ChangeHandler FOnChange;

@@ -1,0 +1,486 @@
+#include "Raster.h"
+
+#include "TBrush.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace Raster {
+
+namespace {
+
+__extension__ using Int128 = __int128;
+
+constexpr Pixel Alpha = 0xFF000000u;
+
+template <TPenMode M> constexpr Pixel Apply(Pixel P, Pixel S)
+{
+    if constexpr (M == pmBlack) return 0;
+    else if constexpr (M == pmWhite) return ~Pixel(0);
+    else if constexpr (M == pmNop) return S;
+    else if constexpr (M == pmNot) return ~S;
+    else if constexpr (M == pmCopy) return P;
+    else if constexpr (M == pmNotCopy) return ~P;
+    else if constexpr (M == pmMergePenNot) return ~P | S;
+    else if constexpr (M == pmMaskPenNot) return ~P & S;
+    else if constexpr (M == pmMergeNotPen) return P | ~S;
+    else if constexpr (M == pmMaskNotPen) return P & ~S;
+    else if constexpr (M == pmMerge) return P | S;
+    else if constexpr (M == pmNotMerge) return ~(P | S);
+    else if constexpr (M == pmMask) return P & S;
+    else if constexpr (M == pmNotMask) return ~(P & S);
+    else if constexpr (M == pmXor) return P ^ S;
+    else return ~(P ^ S);
+}
+
+template <TPenMode M> constexpr Pixel Combine(Pixel P, Pixel S) { return Apply<M>(P, S) | Alpha; }
+
+template <TPenMode M> using ModeTag = std::integral_constant<TPenMode, M>;
+
+// Calls f with the pen mode as a compile-time constant, so that every inner
+// loop is specialised for its mode.
+template <class F> void WithMode(TPenMode mode, F&& f)
+{
+    switch (mode) {
+    case pmBlack: return f(ModeTag<pmBlack>{});
+    case pmWhite: return f(ModeTag<pmWhite>{});
+    case pmNop: return f(ModeTag<pmNop>{});
+    case pmNot: return f(ModeTag<pmNot>{});
+    case pmCopy: return f(ModeTag<pmCopy>{});
+    case pmNotCopy: return f(ModeTag<pmNotCopy>{});
+    case pmMergePenNot: return f(ModeTag<pmMergePenNot>{});
+    case pmMaskPenNot: return f(ModeTag<pmMaskPenNot>{});
+    case pmMergeNotPen: return f(ModeTag<pmMergeNotPen>{});
+    case pmMaskNotPen: return f(ModeTag<pmMaskNotPen>{});
+    case pmMerge: return f(ModeTag<pmMerge>{});
+    case pmNotMerge: return f(ModeTag<pmNotMerge>{});
+    case pmMask: return f(ModeTag<pmMask>{});
+    case pmNotMask: return f(ModeTag<pmNotMask>{});
+    case pmXor: return f(ModeTag<pmXor>{});
+    case pmNotXor: return f(ModeTag<pmNotXor>{});
+    }
+}
+
+Pixel* Row(QImage& image, int y) { return reinterpret_cast<Pixel*>(image.scanLine(y)); }
+
+template <TPenMode M> void SolidRow(Pixel* p, int n, Pixel P)
+{
+    if constexpr (M == pmNop) {
+        return;
+    } else if constexpr (M == pmCopy || M == pmNotCopy || M == pmBlack || M == pmWhite) {
+        std::fill_n(p, n, Combine<M>(P, 0));
+    } else {
+        for (int i = 0; i < n; ++i)
+            p[i] = Combine<M>(P, p[i]);
+    }
+}
+
+template <TPenMode M> void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
+{
+    std::array<Pixel, 8> mask;
+    for (int k = 0; k < 8; ++k)
+        mask[k] = (bits >> k) & 1 ? ~Pixel(0) : 0;
+    for (int i = 0; i < n; ++i) {
+        const Pixel m = mask[(x0 + i) & 7];
+        p[i] = (p[i] & ~m) | (Combine<M>(P, p[i]) & m);
+    }
+}
+
+template <TPenMode M> void PatternRow(Pixel* p, int x0, int n, const Pixel* src, int width)
+{
+    int j = x0 % width;
+    if constexpr (M == pmCopy) {
+        while (n > 0) {
+            const int run = std::min(n, width - j);
+            std::memcpy(p, src + j, std::size_t(run) * sizeof(Pixel));
+            p += run;
+            n -= run;
+            j = 0;
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            p[i] = Combine<M>(src[j], p[i]);
+            if (++j == width)
+                j = 0;
+        }
+    }
+}
+
+// Qt's own 8x8 hatch and density patterns, read back once from its raster engine.
+const std::array<std::uint8_t, 8>& HatchBits(TBrushStyle style)
+{
+    static const auto table = [] {
+        std::array<std::array<std::uint8_t, 8>, 15> bits{};
+        for (int s = int(bsHorizontal); s <= int(bsDense7); ++s) {
+            static constexpr Qt::BrushStyle qtStyle[] = {
+                Qt::HorPattern,    Qt::VerPattern,    Qt::FDiagPattern,  Qt::BDiagPattern,
+                Qt::CrossPattern,  Qt::DiagCrossPattern, Qt::Dense1Pattern, Qt::Dense2Pattern,
+                Qt::Dense3Pattern, Qt::Dense4Pattern, Qt::Dense5Pattern, Qt::Dense6Pattern,
+                Qt::Dense7Pattern};
+            QImage cell(8, 8, QImage::Format_RGB32);
+            cell.fill(Qt::white);
+            QPainter(&cell).fillRect(cell.rect(), QBrush(Qt::black, qtStyle[s - int(bsHorizontal)]));
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if ((cell.pixel(x, y) & 0xFFFFFF) == 0)
+                        bits[s][y] |= std::uint8_t(1u << x);
+        }
+        return bits;
+    }();
+    return table[std::size_t(style)];
+}
+
+std::int64_t FloorDiv(Int128 a, Int128 b) // b > 0
+{
+    Int128 q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return std::int64_t(q);
+}
+
+std::int64_t CeilDiv(Int128 a, Int128 b) { return -FloorDiv(-a, b); } // b > 0
+
+} // namespace
+
+Pixel ToPixel(TColor color)
+{
+    if (color & 0xFF000000u) {
+        const Pixel window = qGuiApp ? QGuiApplication::palette().color(QPalette::Window).rgb()
+                                     : qRgb(0xEF, 0xEF, 0xEF);
+        return window | Alpha;
+    }
+    return color | Alpha;
+}
+
+Fill SolidFill(TColor color) { return {Fill::Kind::Solid, ToPixel(color)}; }
+
+Fill BrushFill(const TBrush& brush)
+{
+    if (brush.HasPattern())
+        return {Fill::Kind::Pattern, 0, nullptr, &brush.Pattern()};
+    switch (brush.Style()) {
+    case bsSolid: return SolidFill(brush.Color());
+    case bsClear: return {};
+    default: return {Fill::Kind::Hatch, ToPixel(brush.Color()), &HatchBits(brush.Style())};
+    }
+}
+
+void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
+{
+    if (rect.isEmpty() || fill.kind == Fill::Kind::None)
+        return;
+    const int x0 = rect.left(), n = rect.width();
+    WithMode(mode, [&]<TPenMode M>(ModeTag<M>) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            Pixel* p = Row(image, y) + x0;
+            switch (fill.kind) {
+            case Fill::Kind::Solid: SolidRow<M>(p, n, fill.color); break;
+            case Fill::Kind::Hatch: HatchRow<M>(p, x0, n, fill.color, (*fill.hatch)[y & 7]); break;
+            case Fill::Kind::Pattern: {
+                const QImage& pat = *fill.pattern;
+                const auto* src = reinterpret_cast<const Pixel*>(pat.constScanLine(y % pat.height()));
+                PatternRow<M>(p, x0, n, src, pat.width());
+                break;
+            }
+            case Fill::Kind::None: break;
+            }
+        }
+    });
+}
+
+Dash::Dash(TPenStyle style, int unit) : FUnit(std::max(unit, 1))
+{
+    // Lengths in units: on, off, on, off ...
+    static constexpr std::array<std::array<int, 6>, 4> patterns{{
+        {6, 2, 0, 0, 0, 0},
+        {2, 2, 0, 0, 0, 0},
+        {6, 2, 2, 2, 0, 0},
+        {6, 2, 2, 2, 2, 2},
+    }};
+    if (style == psSolid || style == psClear)
+        return;
+    bool on = true;
+    for (int len : patterns[std::size_t(style) - std::size_t(psDash)]) {
+        for (int k = 0; k < len; ++k)
+            FOn[std::size_t(FPeriod++)] = on;
+        on = !on;
+    }
+}
+
+bool Dash::On(std::int64_t pos) const
+{
+    if (FPeriod == 0)
+        return true;
+    std::int64_t unit = (pos < 0 ? -pos : pos) / FUnit;
+    return FOn[std::size_t(unit % FPeriod)];
+}
+
+void RegionBuilder::Add(int y, int x0, int x1)
+{
+    const QRect span(x0, y, x1 - x0, 1);
+    const int band = y >> BandShift;
+    if (band == FBand) {
+        FBox |= span;
+        return;
+    }
+    if (FBand >= 0)
+        FRects.push_back(FBox);
+    FBand = band;
+    FBox = span;
+}
+
+QRegion RegionBuilder::Take()
+{
+    if (FBand >= 0)
+        FRects.push_back(FBox);
+    if (FRects.size() > 1 && FRects.front().top() > FRects.back().top())
+        std::reverse(FRects.begin(), FRects.end());
+    QRegion region;
+    region.setRects(FRects.data(), int(FRects.size()));
+    FRects.clear();
+    FBand = -1;
+    return region;
+}
+
+namespace {
+
+// Bresenham pixels from a to b, both included, visiting only those inside the
+// image: the step range is solved from the clip bounds, never walked to.
+template <class Plot> void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
+{
+    const std::int64_t dx = std::int64_t(b.X) - a.X, dy = std::int64_t(b.Y) - a.Y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const std::int64_t major0 = xMajor ? a.X : a.Y, minor0 = xMajor ? a.Y : a.X;
+    const std::int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+    const std::int64_t majorSize = xMajor ? image.width() : image.height();
+    const std::int64_t minorSize = xMajor ? image.height() : image.width();
+    const std::int64_t sMajor = dMajor < 0 ? -1 : 1, sMinor = dMinor < 0 ? -1 : 1;
+    const std::int64_t B = std::abs(dMajor), A = std::abs(dMinor);
+
+    // Step i puts the major coordinate at major0 + sMajor*i, and the minor one at
+    // minor0 + sMinor*q(i), q(i) = floor((2*i*A + B) / (2*B)).
+    std::int64_t lo = 0, hi = B;
+    const auto keepMajor = [&](std::int64_t first, std::int64_t last) {
+        lo = std::max(lo, first);
+        hi = std::min(hi, last);
+    };
+    if (sMajor > 0)
+        keepMajor(-major0, majorSize - 1 - major0);
+    else
+        keepMajor(major0 - (majorSize - 1), major0);
+    const std::int64_t qLo = sMinor > 0 ? -minor0 : minor0 - (minorSize - 1);
+    const std::int64_t qHi = sMinor > 0 ? minorSize - 1 - minor0 : minor0;
+    if (B == 0) {
+        if (qLo > 0 || qHi < 0)
+            return;
+    } else if (A > 0) {
+        keepMajor(CeilDiv(Int128(2) * B * qLo - B, Int128(2) * A),
+                  CeilDiv(Int128(2) * B * (qHi + 1) - B, Int128(2) * A) - 1);
+    } else if (qLo > 0 || qHi < 0) {
+        return;
+    }
+    if (lo > hi)
+        return;
+
+    const std::int64_t twoB = 2 * std::max<std::int64_t>(B, 1), twoA = 2 * A;
+    const Int128 num = Int128(2) * lo * A + B;
+    std::int64_t q = std::int64_t(num / twoB), rem = std::int64_t(num % twoB);
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        const int major = int(major0 + sMajor * i), minor = int(minor0 + sMinor * q);
+        if (xMajor)
+            plot(major, minor, i);
+        else
+            plot(minor, major, i);
+        rem += twoA;
+        if (rem >= twoB) {
+            rem -= twoB;
+            ++q;
+        }
+    }
+}
+
+// The open interval of x, on the horizontal line at height py, of points closer
+// than r to the segment from (ax, ay) to (bx, by). Empty when lo >= hi.
+struct Interval
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void Cover(double l, double h)
+    {
+        if (l < h) {
+            lo = std::min(lo, l);
+            hi = std::max(hi, h);
+        }
+    }
+};
+
+struct Capsule
+{
+    double ax, ay, bx, by, r;
+    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+
+    void CoverDisc(Interval& out, double cx, double cy, double py) const
+    {
+        const double d = py - cy, h2 = r * r - d * d;
+        if (h2 > 0) {
+            const double h = std::sqrt(h2);
+            out.Cover(cx - h, cx + h);
+        }
+    }
+
+    // Solves lo < k*x + c < hi for x; k == 0 keeps everything or nothing.
+    static void Restrict(double& l, double& h, double k, double c, double lo, double hi)
+    {
+        if (k == 0) {
+            if (!(c >= lo && c <= hi))
+                h = l;
+            return;
+        }
+        double x1 = (lo - c) / k, x2 = (hi - c) / k;
+        if (x1 > x2)
+            std::swap(x1, x2);
+        l = std::max(l, x1);
+        h = std::min(h, x2);
+    }
+
+    Interval At(double py) const
+    {
+        Interval out;
+        CoverDisc(out, ax, ay, py);
+        CoverDisc(out, bx, by, py);
+        if (len > 0) {
+            // Along the segment: 0 <= s <= len; across it: |t| < r.
+            double l = -std::numeric_limits<double>::infinity();
+            double h = std::numeric_limits<double>::infinity();
+            const double ey = py - ay;
+            Restrict(l, h, dx / len, -ax * dx / len + ey * dy / len, 0, len);
+            Restrict(l, h, dy / len, -ax * dy / len - ey * dx / len, -r, r);
+            out.Cover(l, h);
+        }
+        return out;
+    }
+};
+
+template <class Plot>
+void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
+{
+    const double offset = width % 2 ? 0.5 : 0.0;
+    const Capsule c{a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0};
+    const double top = std::min(c.ay, c.by) - c.r, bottom = std::max(c.ay, c.by) + c.r;
+    const int y0 = int(std::clamp(std::floor(top) - 1, 0.0, double(image.height())));
+    const int y1 = int(std::clamp(std::ceil(bottom) + 1, 0.0, double(image.height() - 1)));
+    for (int y = y0; y <= y1; ++y) {
+        const Interval in = c.At(y + 0.5);
+        if (!(in.lo < in.hi))
+            continue;
+        // Pixel x is covered when its centre x + 0.5 lies inside the interval.
+        const double first = std::floor(in.lo - 0.5) + 1, last = std::ceil(in.hi - 0.5) - 1;
+        const int x0 = int(std::max(first, 0.0));
+        const int x1 = int(std::min(last, double(image.width() - 1)));
+        if (x0 <= x1)
+            plotRow(y, x0, x1 + 1, c);
+    }
+}
+
+} // namespace
+
+void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched)
+{
+    WithMode(pen.mode, [&]<TPenMode M>(ModeTag<M>) {
+        if (pen.width <= 1) {
+            ThinLine(image, a, b, [&](int x, int y, std::int64_t i) {
+                if (!pen.dash.On(i))
+                    return;
+                Pixel& p = Row(image, y)[x];
+                p = Combine<M>(pen.color, p);
+                touched.Add(y, x, x + 1);
+            });
+            return;
+        }
+        WideLine(image, a, b, pen.width, [&](int y, int x0, int x1, const Capsule& c) {
+            Pixel* row = Row(image, y);
+            touched.Add(y, x0, x1);
+            if (pen.dash.Solid()) {
+                SolidRow<M>(row + x0, x1 - x0, pen.color);
+                return;
+            }
+            // Dashes follow the distance along the line, clamped to its ends.
+            const double py = y + 0.5 - c.ay;
+            for (int x = x0; x < x1; ++x) {
+                const double s = c.len > 0 ? ((x + 0.5 - c.ax) * c.dx + py * c.dy) / c.len : 0;
+                if (pen.dash.On(std::int64_t(std::clamp(s, 0.0, c.len))))
+                    row[x] = Combine<M>(pen.color, row[x]);
+            }
+        });
+    });
+}
+
+namespace {
+
+// The clipped range of pixel indices between two edges given in either order.
+bool Span(std::int64_t e1, std::int64_t e2, int size, int& first, int& last)
+{
+    first = int(std::max<std::int64_t>(std::min(e1, e2), 0));
+    last = int(std::min<std::int64_t>(std::max(e1, e2), size) - 1);
+    return first <= last;
+}
+
+} // namespace
+
+QRect Blit(QImage& image, int x, int y, const QImage& src)
+{
+    int x0, x1, y0, y1;
+    if (!Span(x, std::int64_t(x) + src.width(), image.width(), x0, x1) ||
+        !Span(y, std::int64_t(y) + src.height(), image.height(), y0, y1))
+        return {};
+    for (int row = y0; row <= y1; ++row) {
+        const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(row - y)) + (x0 - x);
+        std::memcpy(Row(image, row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(Pixel));
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+namespace {
+
+// For each target coordinate first..last (clipped), the source index that the
+// centre of that target pixel falls on, mapping [origin, origin+extent) onto
+// [0, size); extent may be negative.
+std::vector<int> NearestMap(std::int64_t origin, std::int64_t extent, int size, int first, int last)
+{
+    std::vector<int> map;
+    map.reserve(std::size_t(std::max(0, last - first + 1)));
+    for (std::int64_t t = first; t <= last; ++t) {
+        const Int128 num = Int128(2 * (t - origin) + 1) * size;
+        const std::int64_t s = FloorDiv(extent > 0 ? num : -num, Int128(2) * std::abs(extent));
+        map.push_back(int(std::clamp<std::int64_t>(s, 0, size - 1)));
+    }
+    return map;
+}
+
+} // namespace
+
+QRect Stretch(QImage& image, const TRect& r, const QImage& src)
+{
+    const std::int64_t w = std::int64_t(r.Right) - r.Left, h = std::int64_t(r.Bottom) - r.Top;
+    int x0, x1, y0, y1;
+    if (w == 0 || h == 0 || !Span(r.Left, r.Right, image.width(), x0, x1) ||
+        !Span(r.Top, r.Bottom, image.height(), y0, y1))
+        return {};
+    const std::vector<int> xs = NearestMap(r.Left, w, src.width(), x0, x1);
+    const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
+    for (int y = y0; y <= y1; ++y) {
+        const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
+        Pixel* to = Row(image, y) + x0;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            to[i] = from[xs[i]];
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace Raster

@@ -1,0 +1,109 @@
+#pragma once
+// Pixel work behind TCanvas: pen-mode arithmetic, span fills, line rasterising
+// and picture copies, each clipped to the image before any pixel is visited.
+
+#include "TGraphics.h"
+
+#include <QImage>
+#include <algorithm>
+#include <QRect>
+#include <QRegion>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TBrush;
+
+namespace Raster {
+
+using Pixel = std::uint32_t;
+
+// The opaque RGB32 pixel of a colour; system colours come from the palette.
+Pixel ToPixel(TColor color);
+
+// What a fill puts on a pixel: one colour, a colour through an 8x8 hatch mask
+// (gaps untouched), or a tiled picture.
+struct Fill
+{
+    enum class Kind : std::uint8_t { None, Solid, Hatch, Pattern };
+    Kind kind = Kind::None;
+    Pixel color = 0;
+    const std::array<std::uint8_t, 8>* hatch = nullptr;
+    const QImage* pattern = nullptr;
+};
+Fill SolidFill(TColor color);
+Fill BrushFill(const TBrush& brush);
+
+// Combines the fill into every pixel of rect (already inside the image).
+void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode);
+
+// On/off pattern of a pen style, in units of `unit` pixels; starts "on".
+class Dash
+{
+public:
+    Dash(TPenStyle style, int unit);
+    bool Solid() const { return FPeriod == 0; }
+    bool On(std::int64_t pos) const;
+
+    // Calls f(a, b) for each run a..b of "on" pixels within first..last, the
+    // pattern starting at origin.
+    template <class F> void ForEachRun(std::int64_t origin, int first, int last, F f) const
+    {
+        int runStart = -1;
+        for (std::int64_t i = first; i <= last;) {
+            const std::int64_t unitEnd = origin + ((i - origin) / FUnit + 1) * FUnit - 1;
+            const int end = int(std::min<std::int64_t>(unitEnd, last));
+            if (On(i - origin)) {
+                if (runStart < 0)
+                    runStart = int(i);
+            } else if (runStart >= 0) {
+                f(runStart, int(i) - 1);
+                runStart = -1;
+            }
+            i = std::int64_t(end) + 1;
+        }
+        if (runStart >= 0)
+            f(runStart, last);
+    }
+
+private:
+    std::array<bool, 16> FOn{};
+    std::int64_t FUnit;
+    std::int64_t FPeriod = 0; // in units; 0 for a solid pen
+};
+
+// Collects touched rows top to bottom or bottom to top, and gives them back as
+// a region of bounding boxes of bands of rows: few rectangles, close to the pixels.
+class RegionBuilder
+{
+public:
+    void Add(int y, int x0, int x1); // columns x0 .. x1-1 of row y
+    QRegion Take();
+
+private:
+    static constexpr int BandShift = 4;
+    std::vector<QRect> FRects;
+    int FBand = -1;
+    QRect FBox;
+};
+
+struct LinePen
+{
+    Pixel color;
+    TPenMode mode;
+    int width; // <= 1: one pixel wide
+    const Dash& dash;
+};
+
+// The pen line from a to b, both ends included; see TCanvas for the pixel rule.
+void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched);
+
+// Copies src with its top-left at (x, y); returns the rectangle written.
+QRect Blit(QImage& image, int x, int y, const QImage& src);
+
+// Nearest-neighbour copy of src mapping its top-left to (r.Left, r.Top) and its
+// bottom-right to (r.Right, r.Bottom); negative extents mirror. Returns the
+// rectangle written.
+QRect Stretch(QImage& image, const TRect& r, const QImage& src);
+
+} // namespace Raster

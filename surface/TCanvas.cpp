@@ -1,0 +1,201 @@
+#include "TCanvas.h"
+
+#include "Raster.h"
+#include "TBitmap.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// The part of [left, right) x [top, bottom) inside the image.
+QRect Clip(const QImage& image, std::int64_t left, std::int64_t top, std::int64_t right,
+           std::int64_t bottom)
+{
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, image.width());
+    bottom = std::min<std::int64_t>(bottom, image.height());
+    if (left >= right || top >= bottom)
+        return {};
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QRect ClipNormalized(const QImage& image, const TRect& r)
+{
+    return Clip(image, std::min(r.Left, r.Right), std::min(r.Top, r.Bottom),
+                std::max(r.Left, r.Right), std::max(r.Top, r.Bottom));
+}
+
+} // namespace
+
+TCanvas::TCanvas(QImage* target) : FTarget(target) {}
+
+void TCanvas::Changed(const QRegion& region)
+{
+    if (FOnChange && !region.isEmpty())
+        FOnChange(region);
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    const TPoint from = FPenPos;
+    FPenPos = {X, Y};
+    if (!HasPixels() || FPen.Style() == psClear)
+        return;
+    const Raster::Dash dash(FPen.Style(), FPen.Width());
+    Raster::RegionBuilder touched;
+    Raster::Line(*FTarget, from, FPenPos,
+                 {Raster::ToPixel(FPen.Color()), FPen.Mode(), FPen.Width(), dash}, touched);
+    Changed(touched.Take());
+}
+
+void TCanvas::PlotPoint(int X, int Y)
+{
+    if (!HasPixels() || !FTarget->rect().contains(X, Y))
+        return;
+    const QRect pixel(X, Y, 1, 1);
+    Raster::FillRect(*FTarget, pixel, Raster::SolidFill(FPen.Color()), FPen.Mode());
+    Changed(pixel);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    if (!HasPixels())
+        return;
+    const std::int64_t l = std::min(X1, X2), r = std::max(X1, X2);
+    const std::int64_t t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+    if (l == r || t == b)
+        return;
+
+    // The outline's strips partition the edge: top and bottom span the full
+    // width, the sides only the rows between them, so no pixel is met twice.
+    const std::int64_t w = FPen.Style() == psClear ? 0 : std::max(FPen.Width(), 1);
+    const std::int64_t topEnd = t + std::min(w, b - t), bottomStart = std::max(topEnd, b - w);
+    const std::int64_t leftEnd = l + std::min(w, r - l), rightStart = std::max(leftEnd, r - w);
+    const QImage& image = *FTarget;
+    const QRect top = Clip(image, l, t, r, topEnd), bottom = Clip(image, l, bottomStart, r, b);
+    const QRect left = Clip(image, l, topEnd, leftEnd, bottomStart);
+    const QRect right = Clip(image, rightStart, topEnd, r, bottomStart);
+    const QRect inside = Clip(image, leftEnd, topEnd, rightStart, bottomStart);
+
+    const TPenMode mode = FPen.Mode();
+    const Raster::Fill pen = Raster::SolidFill(FPen.Color());
+    const Raster::Dash dash(FPen.Style(), int(w));
+    const auto stroke = [&](const QRect& strip, bool alongX) {
+        if (strip.isEmpty())
+            return;
+        if (dash.Solid()) {
+            Raster::FillRect(*FTarget, strip, pen, mode);
+        } else if (alongX) {
+            dash.ForEachRun(l, strip.left(), strip.right(), [&](int a, int z) {
+                Raster::FillRect(*FTarget, QRect(QPoint(a, strip.top()), QPoint(z, strip.bottom())),
+                                 pen, mode);
+            });
+        } else {
+            dash.ForEachRun(t, strip.top(), strip.bottom(), [&](int a, int z) {
+                Raster::FillRect(*FTarget, QRect(QPoint(strip.left(), a), QPoint(strip.right(), z)),
+                                 pen, mode);
+            });
+        }
+    };
+    QRegion touched;
+    if (w > 0) {
+        stroke(top, true);
+        stroke(bottom, true);
+        stroke(left, false);
+        stroke(right, false);
+        touched = QRegion(top) + left + right + bottom;
+    }
+    const Raster::Fill brush = Raster::BrushFill(FBrush);
+    if (brush.kind != Raster::Fill::Kind::None && !inside.isEmpty()) {
+        Raster::FillRect(*FTarget, inside, brush, mode);
+        touched += inside;
+    }
+    Changed(touched);
+}
+
+void TCanvas::FillRect(const TRect& R)
+{
+    if (!HasPixels())
+        return;
+    const QRect area = ClipNormalized(*FTarget, R);
+    const Raster::Fill brush = Raster::BrushFill(FBrush);
+    if (area.isEmpty() || brush.kind == Raster::Fill::Kind::None)
+        return;
+    Raster::FillRect(*FTarget, area, brush, pmCopy);
+    Changed(area);
+}
+
+void TCanvas::Draw(int X, int Y, const TBitmap* bitmap)
+{
+    if (HasPixels() && bitmap && !bitmap->Empty())
+        Changed(Raster::Blit(*FTarget, X, Y, bitmap->Image()));
+}
+
+void TCanvas::StretchDraw(const TRect& R, const TBitmap* bitmap)
+{
+    if (HasPixels() && bitmap && !bitmap->Empty())
+        Changed(Raster::Stretch(*FTarget, R, bitmap->Image()));
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& text)
+{
+    if (HasPixels())
+        PaintText(X, Y, text, FTarget->rect());
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Flags)
+{
+    if (!HasPixels() || text.isEmpty())
+        return;
+    const QFontMetrics metrics(TextFont());
+    const std::int64_t width = metrics.horizontalAdvance(text), height = metrics.height();
+    std::int64_t x = X, y = Y;
+    if (Flags & tfRight)
+        x = R.Right - width;
+    else if (Flags & tfCenter)
+        x = X + (R.Right - X - width) / 2;
+    if (Flags & tfBottom)
+        y = R.Bottom - height;
+    else if (Flags & tfVCenter)
+        y = Y + (R.Bottom - Y - height) / 2;
+    PaintText(x, y, text, ClipNormalized(*FTarget, R));
+}
+
+QFont TCanvas::TextFont() const
+{
+    QFont font = FFont.ToQFont();
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+void TCanvas::PaintText(std::int64_t x, std::int64_t y, const QString& text, const QRect& clip)
+{
+    if (text.isEmpty() || clip.isEmpty())
+        return;
+    const QFont font = TextFont();
+    const QFontMetrics metrics(font);
+    // Glyphs may reach beyond the advance box (italics, accents): take both.
+    const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+    const std::int64_t left = x + std::min(0, ink.left());
+    const std::int64_t right = x + std::max(metrics.horizontalAdvance(text), ink.right() + 1);
+    const std::int64_t top = y + std::min(0, ink.top());
+    const std::int64_t bottom = y + std::max(metrics.height(), ink.bottom() + 1);
+    const QRect touched =
+        Clip(*FTarget, std::max<std::int64_t>(left, clip.left()),
+             std::max<std::int64_t>(top, clip.top()),
+             std::min<std::int64_t>(right, clip.right() + 1),
+             std::min<std::int64_t>(bottom, clip.bottom() + 1));
+    if (touched.isEmpty())
+        return;
+    QPainter painter(FTarget);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setClipRect(touched);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(Raster::ToPixel(FFont.Color())));
+    painter.drawText(QPointF(double(x), double(y + metrics.ascent())), text);
+    painter.end();
+    Changed(touched);
+}
