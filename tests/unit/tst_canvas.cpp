@@ -1,0 +1,831 @@
+// Pixel-exact behaviour of the drawing surface.
+
+#include "TBitmap.h"
+#include "TCanvas.h"
+
+#include <QFontMetrics>
+#include <QRandomGenerator>
+#include <QTest>
+#include <climits>
+#include <functional>
+
+namespace {
+
+using Pixel = QRgb;
+
+QImage Surface(int w, int h, Pixel fill = 0xFFFFFFFF)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+QImage Noise(int w, int h, quint32 seed)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, rng.generate() | 0xFF000000u);
+    return image;
+}
+
+// Pixels that differ between two images of the same size.
+QRegion Changes(const QImage& a, const QImage& b)
+{
+    QRegion region;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                region += QRect(x, y, 1, 1);
+    return region;
+}
+
+int CountPixels(const QImage& image, Pixel value)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == value;
+    return n;
+}
+
+QRect Extent(const QImage& image, Pixel background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A canvas over its own image that records the regions it reports.
+struct Fixture
+{
+    QImage image;
+    TCanvas canvas{&image};
+    QRegion reported;
+
+    explicit Fixture(QImage start) : image(std::move(start))
+    {
+        canvas.SetOnChange([this](const QRegion& r) { reported += r; });
+    }
+};
+
+// The figures every pixel rule is checked on; each draws with the canvas's
+// current pen and brush.
+struct Figure
+{
+    const char* name;
+    std::function<void(TCanvas&)> draw;
+};
+
+const QList<Figure>& Figures()
+{
+    static const QList<Figure> figures = {
+        {"line right", [](TCanvas& c) { c.MoveTo(3, 20); c.LineTo(55, 24); }},
+        {"line steep up-left", [](TCanvas& c) { c.MoveTo(40, 58); c.LineTo(31, 2); }},
+        {"line diagonal", [](TCanvas& c) { c.MoveTo(50, 50); c.LineTo(10, 10); }},
+        {"line vertical", [](TCanvas& c) { c.MoveTo(30, 5); c.LineTo(30, 50); }},
+        {"line zero length", [](TCanvas& c) { c.MoveTo(30, 30); c.LineTo(30, 30); }},
+        {"line leaving surface", [](TCanvas& c) { c.MoveTo(-20, 70); c.LineTo(80, -15); }},
+        {"rectangle", [](TCanvas& c) { c.Rectangle(5, 8, 50, 40); }},
+        {"rectangle reversed", [](TCanvas& c) { c.Rectangle(50, 40, 5, 8); }},
+        {"rectangle mixed corners", [](TCanvas& c) { c.Rectangle(50, 8, 5, 40); }},
+        {"rectangle thin", [](TCanvas& c) { c.Rectangle(10, 10, 12, 50); }},
+        {"rectangle zero width", [](TCanvas& c) { c.Rectangle(20, 5, 20, 40); }},
+        {"rectangle zero height", [](TCanvas& c) { c.Rectangle(5, 20, 40, 20); }},
+        {"rectangle past edges", [](TCanvas& c) { c.Rectangle(-10, -10, 70, 70); }},
+        {"point", [](TCanvas& c) { c.PlotPoint(17, 19); }},
+    };
+    return figures;
+}
+
+constexpr int Widths[] = {0, 1, 2, 5, 37, 100};
+
+} // namespace
+
+class tst_Canvas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newAttributes();
+    void settingSameValueChangesNothing();
+    void penPosition();
+    void penModes_data();
+    void penModes();
+    void copyingOperationsIgnorePenMode();
+    void inversionRestores_data();
+    void inversionRestores();
+    void noPixelCombinedTwice_data();
+    void noPixelCombinedTwice();
+    void thinPenIsOnePixelWide_data();
+    void thinPenIsOnePixelWide();
+    void linePixels();
+    void clippingKeepsLinePixels_data();
+    void clippingKeepsLinePixels();
+    void widePenThickness();
+    void rectangleCoverage_data();
+    void rectangleCoverage();
+    void penStyles_data();
+    void penStyles();
+    void brushHatches_data();
+    void brushHatches();
+    void denseStylesThinOut();
+    void patternBitmap();
+    void stretchDraw();
+    void drawAndStretchSkipEmptyBitmaps();
+    void textOut();
+    void textRectAlignment_data();
+    void textRectAlignment();
+    void textRectClipsAndTakesTextLiterally();
+    void extremeCoordinates();
+    void reportedRegionCoversChanges();
+};
+
+void tst_Canvas::newAttributes()
+{
+    TCanvas canvas;
+    QCOMPARE(canvas.Pen().Color(), clBlack);
+    QCOMPARE(canvas.Pen().Width(), 0);
+    QCOMPARE(canvas.Pen().Style(), psSolid);
+    QCOMPARE(canvas.Pen().Mode(), pmCopy);
+    QCOMPARE(canvas.Brush().Color(), clWhite);
+    QCOMPARE(canvas.Brush().Style(), bsSolid);
+    QVERIFY(!canvas.Brush().HasPattern());
+    QCOMPARE(canvas.Font().Color(), clBlack);
+    QCOMPARE(canvas.PenPos(), (TPoint{0, 0}));
+}
+
+void tst_Canvas::settingSameValueChangesNothing()
+{
+    TBitmap pattern;
+    pattern.SetSize(4, 4);
+    TBrush brush;
+    brush.SetColor(0x123456);
+    brush.SetBitmap(&pattern);
+    const TBrush before = brush;
+    brush.SetColor(brush.Color());
+    brush.SetStyle(brush.Style()); // bsSolid: the pattern stays
+    QVERIFY(brush == before);
+    QVERIFY(brush.HasPattern());
+
+    brush.SetStyle(bsCross);
+    const TBrush hatched = brush;
+    brush.SetStyle(bsCross);
+    QVERIFY(brush == hatched);
+
+    TPen pen;
+    pen.SetWidth(7);
+    pen.SetMode(pmXor);
+    const TPen penBefore = pen;
+    pen.SetColor(pen.Color());
+    pen.SetWidth(pen.Width());
+    pen.SetStyle(pen.Style());
+    pen.SetMode(pen.Mode());
+    QVERIFY(pen == penBefore);
+
+    TFont font;
+    const TFont fontBefore = font;
+    font.SetName(font.Name());
+    font.SetHeight(font.Height());
+    font.SetColor(font.Color());
+    QVERIFY(font == fontBefore);
+}
+
+void tst_Canvas::penPosition()
+{
+    Fixture f(Surface(20, 20));
+    TBitmap bitmap;
+    bitmap.SetSize(3, 3);
+    f.canvas.MoveTo(-5, 7);
+    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
+    f.canvas.PlotPoint(1, 1);
+    f.canvas.Rectangle(1, 1, 9, 9);
+    f.canvas.FillRect({0, 0, 4, 4});
+    f.canvas.Draw(2, 2, &bitmap);
+    f.canvas.StretchDraw({0, 0, 9, 9}, &bitmap);
+    f.canvas.TextOut(1, 1, QStringLiteral("x"));
+    f.canvas.TextRect({0, 0, 9, 9}, 0, 0, QStringLiteral("x"), 1 | 8);
+    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
+    f.canvas.Pen().SetStyle(psClear);
+    f.canvas.LineTo(12, 3);
+    QCOMPARE(f.canvas.PenPos(), (TPoint{12, 3}));
+}
+
+// The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
+static Pixel ModeResult(TPenMode mode, Pixel P, Pixel S)
+{
+    const Pixel table[16] = {0,       ~0u,    S,      ~S,     P,        ~P,     ~P | S,    ~P & S,
+                             P | ~S,  P & ~S, P | S,  ~(P | S), P & S, ~(P & S), P ^ S, ~(P ^ S)};
+    return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
+}
+
+void tst_Canvas::penModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<uint>("pen");
+    QTest::addColumn<uint>("pixel");
+    const std::pair<uint, uint> pairs[] = {
+        {0x000000, 0xFFFFFF}, {0xFFFFFF, 0x000000}, {0xF0CC33, 0x33AA0F}, {0x123456, 0x123456}};
+    for (int m = 0; m < 16; ++m)
+        for (auto [pen, pixel] : pairs)
+            QTest::addRow("%s pen %06x pixel %06x", PenModeNames[m].data(), pen, pixel)
+                << m << pen << pixel;
+}
+
+void tst_Canvas::penModes()
+{
+    QFETCH(int, mode);
+    QFETCH(uint, pen);
+    QFETCH(uint, pixel);
+    const auto m = TPenMode(mode);
+    const Pixel expected = ModeResult(m, pen, pixel);
+    const Pixel background = pixel | 0xFF000000;
+
+    const auto check = [&](const char* what, auto draw, QPoint at) {
+        Fixture f(Surface(12, 12, background));
+        f.canvas.Pen().SetColor(pen);
+        f.canvas.Pen().SetMode(m);
+        f.canvas.Brush().SetColor(pen);
+        draw(f.canvas);
+        if (f.image.pixel(at) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1: got %2, want %3")
+                                 .arg(what)
+                                 .arg(f.image.pixel(at), 8, 16)
+                                 .arg(expected, 8, 16)));
+    };
+    check("PlotPoint", [](TCanvas& c) { c.PlotPoint(4, 5); }, {4, 5});
+    check("LineTo", [](TCanvas& c) { c.MoveTo(1, 5); c.LineTo(9, 5); }, {6, 5});
+    check("wide LineTo", [](TCanvas& c) { c.Pen().SetWidth(3); c.MoveTo(1, 5); c.LineTo(9, 5); },
+          {6, 6});
+    check("Rectangle outline", [](TCanvas& c) { c.Rectangle(1, 1, 10, 10); }, {1, 4});
+    check("Rectangle interior", [](TCanvas& c) { c.Rectangle(1, 1, 10, 10); }, {5, 5});
+}
+
+void tst_Canvas::copyingOperationsIgnorePenMode()
+{
+    TBitmap picture;
+    picture.SetSize(4, 4);
+    picture.Canvas().Brush().SetColor(0x3366CC);
+    picture.Canvas().FillRect({0, 0, 4, 4});
+
+    for (int m = 0; m < 16; ++m) {
+        Fixture f(Surface(40, 20, 0xFF808080));
+        f.canvas.Pen().SetMode(TPenMode(m));
+        f.canvas.Brush().SetColor(0x00FF00);
+        f.canvas.FillRect({0, 0, 4, 4});
+        f.canvas.Draw(5, 0, &picture);
+        f.canvas.StretchDraw({10, 0, 18, 8}, &picture);
+        f.canvas.Font().SetColor(0xFF0000);
+        f.canvas.TextOut(20, 0, QStringLiteral("M"));
+        QCOMPARE(f.image.pixel(1, 1), 0xFF00FF00u);
+        QCOMPARE(f.image.pixel(6, 1), 0xFF3366CCu);
+        QCOMPARE(f.image.pixel(15, 5), 0xFF3366CCu);
+        QVERIFY2(CountPixels(f.image, 0xFFFF0000) > 0, PenModeNames[m].data());
+        QCOMPARE(CountPixels(f.image, 0xFFFF0000) + CountPixels(f.image, 0xFF808080),
+                 40 * 20 - 16 - 16 - 64);
+    }
+}
+
+// Rows of every figure with every pen style and width, times the given modes.
+static void AddFigureRows(std::initializer_list<TPenMode> modes)
+{
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("width");
+    for (int fig = 0; fig < Figures().size(); ++fig)
+        for (TPenMode mode : modes)
+            for (int style = 0; style < int(PenStyleNames.size()); ++style)
+                for (int width : Widths)
+                    QTest::addRow("%s %s %s w%d", Figures()[fig].name, PenModeNames[int(mode)].data(),
+                                  PenStyleNames[style].data(), width)
+                        << fig << int(mode) << style << width;
+}
+
+void tst_Canvas::inversionRestores_data() { AddFigureRows({pmNotXor, pmXor, pmNot}); }
+
+void tst_Canvas::inversionRestores()
+{
+    QFETCH(int, figure);
+    QFETCH(int, mode);
+    QFETCH(int, style);
+    QFETCH(int, width);
+    const QImage before = Noise(60, 60, 7);
+    Fixture f(before);
+    f.canvas.Pen().SetColor(0x5A3C96);
+    f.canvas.Pen().SetMode(TPenMode(mode));
+    f.canvas.Pen().SetStyle(TPenStyle(style));
+    f.canvas.Pen().SetWidth(width);
+    f.canvas.Brush().SetStyle(bsDiagCross);
+    f.canvas.Brush().SetColor(0x0F0F0F);
+    Figures()[figure].draw(f.canvas);
+    Figures()[figure].draw(f.canvas);
+    QCOMPARE(Changes(before, f.image), QRegion());
+}
+
+void tst_Canvas::noPixelCombinedTwice_data() { AddFigureRows({pmNot}); }
+
+// A pixel combined twice under pmNot returns to white, leaving a hole in what
+// the same figure covers under pmCopy.
+void tst_Canvas::noPixelCombinedTwice()
+{
+    QFETCH(int, figure);
+    QFETCH(int, mode);
+    QFETCH(int, style);
+    QFETCH(int, width);
+    const auto cover = [&](TPenMode m) {
+        Fixture f(Surface(60, 60));
+        f.canvas.Pen().SetColor(clBlack);
+        f.canvas.Pen().SetMode(m);
+        f.canvas.Pen().SetStyle(TPenStyle(style));
+        f.canvas.Pen().SetWidth(width);
+        f.canvas.Brush().SetColor(clBlack);
+        Figures()[figure].draw(f.canvas);
+        return f.image;
+    };
+    QCOMPARE(Changes(cover(TPenMode(mode)), cover(pmCopy)), QRegion());
+}
+
+void tst_Canvas::thinPenIsOnePixelWide_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("width 0") << 0;
+    QTest::newRow("width 1") << 1;
+}
+
+void tst_Canvas::thinPenIsOnePixelWide()
+{
+    QFETCH(int, width);
+    Fixture f(Surface(30, 30));
+    f.canvas.Pen().SetWidth(width);
+    f.canvas.MoveTo(2, 10);
+    f.canvas.LineTo(25, 10);
+    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect(QPoint(2, 10), QPoint(25, 10)));
+    f.canvas.MoveTo(5, 2);
+    f.canvas.LineTo(5, 7);
+    QCOMPARE(CountPixels(f.image, 0xFF000000), 24 + 6);
+    f.canvas.MoveTo(0, 29);
+    f.canvas.LineTo(29, 0);
+    for (int x = 0; x < 30; ++x)
+        QCOMPARE(f.image.pixel(x, 29 - x), 0xFF000000u);
+}
+
+void tst_Canvas::linePixels()
+{
+    // Bresenham steps, halves rounded away from the start.
+    Fixture f(Surface(8, 8));
+    f.canvas.MoveTo(0, 0);
+    f.canvas.LineTo(4, 2);
+    QImage expected = Surface(8, 8);
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(2, 1), QPoint(3, 2), QPoint(4, 2)})
+        expected.setPixel(p, 0xFF000000);
+    QCOMPARE(f.image, expected);
+}
+
+void tst_Canvas::clippingKeepsLinePixels_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("width");
+    for (int width : {1, 4, 7}) {
+        QTest::addRow("shallow w%d", width) << QPoint(-37, -11) << QPoint(70, 45) << width;
+        QTest::addRow("steep w%d", width) << QPoint(45, -40) << QPoint(-3, 66) << width;
+        QTest::addRow("from inside w%d", width) << QPoint(12, 9) << QPoint(-48, 71) << width;
+    }
+}
+
+// A line cut by the surface edges shows exactly the pixels of the whole line.
+void tst_Canvas::clippingKeepsLinePixels()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, width);
+    const QPoint shift(100, 100);
+    Fixture small(Surface(40, 30)), large(Surface(240, 230));
+    for (Fixture* f : {&small, &large}) {
+        const QPoint d = f == &large ? shift : QPoint();
+        f->canvas.Pen().SetWidth(width);
+        f->canvas.Pen().SetStyle(psDashDot);
+        f->canvas.MoveTo(from.x() + d.x(), from.y() + d.y());
+        f->canvas.LineTo(to.x() + d.x(), to.y() + d.y());
+    }
+    QVERIFY(CountPixels(small.image, 0xFF000000) > 0);
+    QCOMPARE(small.image, large.image.copy(QRect(shift, small.image.size())));
+}
+
+void tst_Canvas::widePenThickness()
+{
+    for (int width : {2, 3, 5, 8}) {
+        Fixture f(Surface(60, 60));
+        f.canvas.Pen().SetWidth(width);
+        f.canvas.MoveTo(10, 30);
+        f.canvas.LineTo(50, 30);
+        const QRect extent = Extent(f.image, 0xFFFFFFFF);
+        QCOMPARE(extent.height(), width);
+        QVERIFY(extent.contains(10, 30) && extent.contains(50, 30));
+        // Round caps: the ends reach about half the width beyond the points.
+        QVERIFY(qAbs(extent.left() - (10 - width / 2)) <= 1);
+        QVERIFY(qAbs(extent.right() - (50 + width / 2)) <= 1);
+        QCOMPARE(f.image.pixel(30, 30 - width / 2), 0xFF000000u);
+        QCOMPARE(f.image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
+    }
+}
+
+void tst_Canvas::rectangleCoverage_data()
+{
+    QTest::addColumn<QRect>("corners"); // x1, y1 as top-left, x2, y2 from width/height
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("reversed");
+    for (int width : {0, 1, 3, 10, 30})
+        for (bool reversed : {false, true})
+            QTest::addRow("w%d%s", width, reversed ? " reversed" : "")
+                << QRect(4, 6, 40, 30) << width << reversed;
+}
+
+void tst_Canvas::rectangleCoverage()
+{
+    QFETCH(QRect, corners);
+    QFETCH(int, width);
+    QFETCH(bool, reversed);
+    Fixture f(Surface(60, 60));
+    f.canvas.Pen().SetWidth(width);
+    f.canvas.Pen().SetColor(0xFF0000);
+    f.canvas.Brush().SetColor(0x0000FF);
+    const int x1 = corners.left(), y1 = corners.top(), x2 = x1 + corners.width(),
+              y2 = y1 + corners.height();
+    if (reversed)
+        f.canvas.Rectangle(x2, y2, x1, y1);
+    else
+        f.canvas.Rectangle(x1, y1, x2, y2);
+    QCOMPARE(Extent(f.image, 0xFFFFFFFF), corners);
+    const int w = qMax(width, 1);
+    const QRect inside = corners.adjusted(w, w, -w, -w);
+    for (int y = corners.top(); y <= corners.bottom(); ++y)
+        for (int x = corners.left(); x <= corners.right(); ++x)
+            QCOMPARE(f.image.pixel(x, y),
+                     inside.isValid() && inside.contains(x, y) ? 0xFF0000FFu : 0xFFFF0000u);
+}
+
+void tst_Canvas::penStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("inkShare"); // of a long horizontal line
+    const double shares[] = {1.0, 6 / 8.0, 2 / 4.0, 8 / 12.0, 10 / 16.0, 0.0};
+    for (int width : {1, 4})
+        for (int s = 0; s < 6; ++s)
+            QTest::addRow("%s w%d", PenStyleNames[s].data(), width) << s << width << shares[s];
+}
+
+void tst_Canvas::penStyles()
+{
+    QFETCH(int, style);
+    QFETCH(int, width);
+    QFETCH(double, inkShare);
+    constexpr int length = 960; // a whole number of every pattern's period at both widths
+    Fixture f(Surface(length + 20, 20));
+    f.canvas.Pen().SetStyle(TPenStyle(style));
+    f.canvas.Pen().SetWidth(width);
+    f.canvas.MoveTo(10, 10);
+    f.canvas.LineTo(10 + length - 1, 10);
+    const int ink = CountPixels(f.image, 0xFF000000);
+    // Caps of wide dashed lines add a few pixels at the ends.
+    QVERIFY2(qAbs(ink - inkShare * length * width) <= 2 * width * width,
+             qPrintable(QString::number(ink)));
+
+    Fixture r(Surface(200, 200));
+    r.canvas.Pen().SetStyle(TPenStyle(style));
+    r.canvas.Pen().SetWidth(width);
+    r.canvas.Brush().SetStyle(bsClear);
+    r.canvas.Rectangle(10, 10, 170, 170);
+    const double outline = 4.0 * 160 * width;
+    QVERIFY(qAbs(CountPixels(r.image, 0xFF000000) - inkShare * outline) <= 0.05 * outline);
+}
+
+void tst_Canvas::brushHatches_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("bsClear") << int(bsClear) << "none";
+    QTest::newRow("bsHorizontal") << int(bsHorizontal) << "rows";
+    QTest::newRow("bsVertical") << int(bsVertical) << "columns";
+    QTest::newRow("bsCross") << int(bsCross) << "rows+columns";
+    QTest::newRow("bsFDiagonal") << int(bsFDiagonal) << "diagonal";
+    QTest::newRow("bsBDiagonal") << int(bsBDiagonal) << "diagonal";
+    QTest::newRow("bsDiagCross") << int(bsDiagCross) << "diagonal";
+}
+
+void tst_Canvas::brushHatches()
+{
+    QFETCH(int, style);
+    QFETCH(QString, shape);
+    const QImage before = Noise(32, 32, 3);
+    Fixture f(before);
+    f.canvas.Brush().SetColor(0x00AA00);
+    f.canvas.Brush().SetStyle(TBrushStyle(style));
+    f.canvas.FillRect({0, 0, 32, 32});
+    int ink = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool painted = f.image.pixel(x, y) == 0xFF00AA00;
+            QVERIFY(painted || f.image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
+            QCOMPARE(painted, f.image.pixel(x % 8, y % 8) == 0xFF00AA00); // 8x8, origin-anchored
+            ink += painted;
+        }
+    if (shape == "none")
+        QCOMPARE(ink, 0);
+    const auto fullRows = [&] {
+        int n = 0;
+        for (int y = 0; y < 8; ++y)
+            n += CountPixels(f.image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
+        return n;
+    };
+    const auto fullColumns = [&] {
+        int n = 0;
+        for (int x = 0; x < 8; ++x)
+            n += CountPixels(f.image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
+        return n;
+    };
+    if (shape == "rows")
+        QVERIFY(fullRows() >= 1 && fullColumns() == 0);
+    if (shape == "columns")
+        QVERIFY(fullColumns() >= 1 && fullRows() == 0);
+    if (shape == "rows+columns")
+        QVERIFY(fullRows() >= 1 && fullColumns() >= 1);
+    if (shape == "diagonal") {
+        QVERIFY(ink >= 8 * 16 && fullRows() == 0 && fullColumns() == 0);
+    }
+
+    // The rectangle interior takes the same hatch.
+    Fixture r(before);
+    r.canvas.Pen().SetStyle(psClear);
+    r.canvas.Brush().SetColor(0x00AA00);
+    r.canvas.Brush().SetStyle(TBrushStyle(style));
+    r.canvas.Rectangle(0, 0, 32, 32);
+    QCOMPARE(Changes(r.image, f.image), QRegion());
+}
+
+void tst_Canvas::denseStylesThinOut()
+{
+    int previous = 64 + 1;
+    for (int s = int(bsDense1); s <= int(bsDense7); ++s) {
+        Fixture f(Surface(8, 8));
+        f.canvas.Brush().SetColor(clBlack);
+        f.canvas.Brush().SetStyle(TBrushStyle(s));
+        f.canvas.FillRect({0, 0, 8, 8});
+        const int ink = CountPixels(f.image, 0xFF000000);
+        QVERIFY2(ink < previous && ink > 0, BrushStyleNames[s].data());
+        previous = ink;
+    }
+}
+
+void tst_Canvas::patternBitmap()
+{
+    TBitmap pattern;
+    pattern.SetSize(3, 2);
+    pattern.Canvas().PlotPoint(1, 1); // black dot in white
+    TBrush brush;
+    brush.SetStyle(bsCross);
+    brush.SetBitmap(&pattern);
+    QCOMPARE(brush.Style(), bsSolid);
+    QVERIFY(brush.HasPattern());
+
+    pattern.Canvas().PlotPoint(0, 0); // the brush holds its own copy
+    Fixture f(Surface(9, 6, 0xFF00FF00));
+    f.canvas.Brush().Assign(brush);
+    f.canvas.FillRect({1, 1, 9, 6});
+    for (int y = 1; y < 6; ++y)
+        for (int x = 1; x < 9; ++x)
+            QCOMPARE(f.image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
+    QCOMPARE(f.image.pixel(0, 0), 0xFF00FF00u);
+
+    brush.SetStyle(bsSolid);
+    QVERIFY(brush.HasPattern());
+    brush.SetStyle(bsHorizontal);
+    QVERIFY(!brush.HasPattern());
+    QCOMPARE(brush.Style(), bsHorizontal);
+    brush.SetBitmap(&pattern);
+    brush.SetBitmap(nullptr);
+    QVERIFY(!brush.HasPattern());
+    TBitmap empty;
+    brush.SetBitmap(&pattern);
+    brush.SetBitmap(&empty);
+    QVERIFY(!brush.HasPattern());
+}
+
+void tst_Canvas::stretchDraw()
+{
+    // A 2x2 picture with four distinct corners.
+    TBitmap picture;
+    picture.SetSize(2, 2);
+    QImage source(2, 2, QImage::Format_RGB32);
+    source.setPixel(0, 0, 0xFFFF0000);
+    source.setPixel(1, 0, 0xFF00FF00);
+    source.setPixel(0, 1, 0xFF0000FF);
+    source.setPixel(1, 1, 0xFFFFFF00);
+    picture.SetImage(source);
+
+    const auto stretched = [&](TRect r) {
+        Fixture f(Surface(20, 20));
+        f.canvas.StretchDraw(r, &picture);
+        return f.image;
+    };
+    QImage plain = stretched({4, 6, 12, 10});
+    QCOMPARE(plain.pixel(4, 6), 0xFFFF0000u);
+    QCOMPARE(plain.pixel(11, 9), 0xFFFFFF00u);
+    QCOMPARE(plain.pixel(7, 6), 0xFFFF0000u);
+    QCOMPARE(plain.pixel(8, 6), 0xFF00FF00u);
+    QCOMPARE(Extent(plain, 0xFFFFFFFF), QRect(4, 6, 8, 4));
+
+    // Negative extents mirror that axis; both mirror both.
+    const QImage mirrored = stretched({12, 10, 4, 6});
+    QCOMPARE(mirrored.pixel(11, 9), 0xFFFF0000u);
+    QCOMPARE(mirrored.pixel(4, 6), 0xFFFFFF00u);
+    const QImage flippedX = stretched({12, 6, 4, 10});
+    QCOMPARE(flippedX.pixel(11, 6), 0xFFFF0000u);
+    QCOMPARE(flippedX.pixel(4, 6), 0xFF00FF00u);
+    QCOMPARE(flippedX.pixel(4, 9), 0xFFFFFF00u);
+
+    // Zero extent draws nothing.
+    QCOMPARE(Extent(stretched({5, 5, 5, 15}), 0xFFFFFFFF), QRect());
+    QCOMPARE(Extent(stretched({5, 5, 15, 5}), 0xFFFFFFFF), QRect());
+
+    // Exactly the picture's size: the same pixels as Draw.
+    const QImage noise = Noise(7, 5, 11);
+    picture.SetImage(noise);
+    Fixture drawn(Surface(20, 20));
+    drawn.canvas.Draw(3, 4, &picture);
+    QCOMPARE(stretched({3, 4, 10, 9}), drawn.image);
+}
+
+void tst_Canvas::drawAndStretchSkipEmptyBitmaps()
+{
+    TBitmap empty;
+    Fixture f(Surface(10, 10));
+    f.canvas.Draw(0, 0, &empty);
+    f.canvas.Draw(0, 0, nullptr);
+    f.canvas.StretchDraw({0, 0, 10, 10}, &empty);
+    f.canvas.StretchDraw({0, 0, 10, 10}, nullptr);
+    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect());
+    QCOMPARE(f.reported, QRegion());
+}
+
+void tst_Canvas::textOut()
+{
+    const QImage before = Noise(120, 40, 5);
+    Fixture f(before);
+    f.canvas.Font().SetColor(0x0000FF);
+    f.canvas.Font().SetHeight(20);
+    f.canvas.TextOut(10, 8, QStringLiteral("Hello"));
+    const QRegion changed = Changes(before, f.image);
+    QVERIFY(!changed.isEmpty());
+    const QFontMetrics metrics([] {
+        TFont font;
+        font.SetHeight(20);
+        return font.ToQFont();
+    }());
+    QVERIFY(changed.boundingRect().left() >= 10);
+    QVERIFY(changed.boundingRect().top() >= 8);
+    QVERIFY(changed.boundingRect().bottom() < 8 + metrics.height());
+    QVERIFY(changed.boundingRect().top() < 8 + metrics.ascent());
+    for (const QRect& r : changed) // glyph pixels in the font colour, nothing else painted
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                QCOMPARE(f.image.pixel(x, y), 0xFF0000FFu);
+}
+
+void tst_Canvas::textRectAlignment_data()
+{
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("v");
+    const char* horizontal[] = {"left", "right", "centre"};
+    const char* vertical[] = {"top", "bottom", "centre"};
+    for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v)
+            QTest::addRow("%s %s", horizontal[h], vertical[v]) << h << v;
+}
+
+void tst_Canvas::textRectAlignment()
+{
+    QFETCH(int, h);
+    QFETCH(int, v);
+    const QRect box(20, 10, 160, 80);
+    Fixture f(Surface(200, 100));
+    f.canvas.Font().SetHeight(16);
+    f.canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
+                      box.top(), QStringLiteral("Wxg"), (1 << h) + (1 << (v + 3)));
+    const QRect ink = Extent(f.image, 0xFFFFFFFF);
+    QVERIFY(box.contains(ink));
+    const int leftGap = ink.left() - box.left(), rightGap = box.right() - ink.right();
+    const int topGap = ink.top() - box.top(), bottomGap = box.bottom() - ink.bottom();
+    const int slack = 6; // side bearings and the space between ink and line box
+    switch (h) {
+    case 0: QVERIFY(leftGap <= slack && rightGap > 60); break;
+    case 1: QVERIFY(rightGap <= slack && leftGap > 60); break;
+    case 2: QVERIFY(qAbs(leftGap - rightGap) <= slack); break;
+    }
+    switch (v) {
+    case 0: QVERIFY(topGap <= slack && bottomGap > 30); break;
+    case 1: QVERIFY(bottomGap <= slack && topGap > 30); break;
+    case 2: QVERIFY(qAbs(topGap - bottomGap) <= slack); break;
+    }
+}
+
+void tst_Canvas::textRectClipsAndTakesTextLiterally()
+{
+    Fixture f(Surface(200, 60));
+    f.canvas.Font().SetHeight(30);
+    f.canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
+    QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.image, 0xFFFFFFFF)));
+    QVERIFY(!Extent(f.image, 0xFFFFFFFF).isEmpty());
+
+    // "&" is a character like any other, not a mnemonic marker.
+    const auto inkWidth = [](const QString& text) {
+        Fixture t(Surface(200, 40));
+        t.canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
+        return Extent(t.image, 0xFFFFFFFF).width();
+    };
+    QVERIFY(inkWidth(QStringLiteral("&&&x")) > inkWidth(QStringLiteral("&x")));
+
+    Fixture e(Surface(50, 50));
+    e.canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
+    e.canvas.TextOut(0, 0, QString());
+    QCOMPARE(Extent(e.image, 0xFFFFFFFF), QRect());
+}
+
+void tst_Canvas::extremeCoordinates()
+{
+    Fixture f(Surface(40, 30));
+    TBitmap picture;
+    picture.SetImage(Noise(5, 5, 1));
+    for (int width : {0, 1, 100}) {
+        f.canvas.Pen().SetWidth(width);
+        f.canvas.MoveTo(INT_MIN, INT_MIN);
+        f.canvas.LineTo(INT_MAX, INT_MAX);
+        f.canvas.MoveTo(INT_MAX, INT_MIN);
+        f.canvas.LineTo(INT_MIN, INT_MAX);
+        f.canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+        f.canvas.Rectangle(INT_MAX, 5, INT_MAX - 3, 9);
+    }
+    f.canvas.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, &picture);
+    f.canvas.StretchDraw({INT_MAX, INT_MAX, INT_MIN, INT_MIN}, &picture);
+    f.canvas.Draw(INT_MAX, INT_MAX, &picture);
+    f.canvas.Draw(INT_MIN, INT_MIN, &picture);
+    f.canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    f.canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
+    f.canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
+    f.canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN, QStringLiteral("x"),
+                      2 | 16);
+    f.canvas.PlotPoint(INT_MIN, INT_MAX);
+
+    // Far ends still give the visible part exactly.
+    Fixture line(Surface(40, 30));
+    line.canvas.MoveTo(INT_MIN, 10);
+    line.canvas.LineTo(INT_MAX, 10);
+    QCOMPARE(Extent(line.image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
+    QCOMPARE(CountPixels(line.image, 0xFF000000), 40);
+    line.canvas.Pen().SetWidth(100);
+    line.canvas.MoveTo(20, INT_MIN);
+    line.canvas.LineTo(20, INT_MAX);
+    QCOMPARE(CountPixels(line.image, 0xFF000000), 40 * 30);
+}
+
+void tst_Canvas::reportedRegionCoversChanges()
+{
+    for (const Figure& figure : Figures()) {
+        for (int width : {1, 6}) {
+            const QImage before = Noise(60, 60, 9);
+            Fixture f(before);
+            f.canvas.Pen().SetWidth(width);
+            f.canvas.Pen().SetMode(pmNot);
+            f.canvas.Brush().SetStyle(bsClear);
+            figure.draw(f.canvas);
+            const QRegion changed = Changes(before, f.image);
+            QVERIFY2((changed - f.reported).isEmpty(), figure.name);
+        }
+    }
+    // An outline reports its edge strips, not its bounding box.
+    Fixture big(Surface(400, 300));
+    big.canvas.Brush().SetStyle(bsClear);
+    big.canvas.Rectangle(10, 10, 390, 290);
+    qint64 area = 0;
+    for (const QRect& r : big.reported)
+        area += qint64(r.width()) * r.height();
+    QCOMPARE(area, qint64(2 * 380 + 2 * 278));
+
+    // A long diagonal line reports little more than its pixels.
+    Fixture diagonal(Surface(400, 300));
+    diagonal.canvas.MoveTo(0, 0);
+    diagonal.canvas.LineTo(399, 299);
+    area = 0;
+    for (const QRect& r : diagonal.reported)
+        area += qint64(r.width()) * r.height();
+    QVERIFY(area < 400 * 300 / 10);
+}
+
+QTEST_MAIN(tst_Canvas)
+#include "tst_canvas.moc"
