@@ -1,0 +1,41 @@
+#pragma once
+// Plain loops that do the least work an operation could: the yardsticks the
+// canvas is timed against. They live in their own file so that the compiler
+// cannot fold them into the benchmark loop. They do not clip: callers keep every
+// figure inside the surface.
+
+#include "BenchSurface.h"
+#include "TGraphics.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+// The image pixel of a real colour.
+inline quint32 pixelOf(TColor color)
+{
+    return 0xff000000u | color;
+}
+
+// memset of the whole image buffer.
+void fillBytes(BenchSurface& surface, unsigned char value);
+
+// The NotXor inversions below set each pixel S to ~(pen ^ S).
+void invertRect(BenchSurface& surface, const QRect& area, quint32 pen);
+// The outline of area, width pixels thick, lying inside it, each pixel once.
+void invertOutline(BenchSurface& surface, const QRect& area, int width, quint32 pen);
+// The Bresenham pixels from a to b, both included.
+void invertBresenham(BenchSurface& surface, QPoint a, QPoint b, quint32 pen);
+
+// Columns left..right of row y.
+struct RowSpan
+{
+    int y;
+    int left;
+    int right;
+};
+// The pixels whose centres lie less than width / 2 from the segment a-b, clipped
+// to clip; worked out ahead so that the reference times only the pixels.
+std::vector<RowSpan> wideLineSpans(QPoint a, QPoint b, int width, QSize clip);
+void invertSpans(BenchSurface& surface, const std::vector<RowSpan>& spans, quint32 pen);

@@ -1,0 +1,22 @@
+// TextRect of one 40-character line in the default font; reported, no target.
+
+#include "PairTiming.h"
+
+namespace {
+
+constexpr char line[] = "Forty characters of text in one TextRect";
+static_assert(sizeof line - 1 == 40);
+
+void TextRect(benchmark::State& state)
+{
+    const QString text = QString::fromLatin1(line);
+    const auto write = [&text](BenchSurface& surface) {
+        surface.canvas.TextRect({100, 100, 900, 140}, 100, 100, text,
+                                TCanvas::tfLeft | TCanvas::tfTop);
+    };
+    runAlone(state, {3840, 2160}, {}, write);
+}
+
+} // namespace
+
+BENCHMARK(TextRect)->Apply(surfaceTiming);
