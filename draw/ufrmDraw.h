@@ -1,0 +1,71 @@
+#pragma once
+
+#include "ui_frmDraw.h"
+
+#include <TBitmap.h>
+#include <TForm.h>
+#include <TOpenDialog.h>
+#include <TTimer.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The drawing window: turns the presses, moves and releases that the output
+// window passes on into figures of the active page's tool on the current
+// surface, and reports the pen position after each release.
+class TfrmDraw : public TForm, public Ui::frmDraw
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmDraw(TForm* owner);
+
+    TOpenDialog OpenDialog1;
+    TTimer Timer1;
+
+    // Called by the output window.
+    void SetCanvas(TCanvas& surface);
+    void SetClipRect(const TRect& rect);
+    void StartDraw(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void MoveDraw(QObject* Sender, TShiftState Shift, int X, int Y);
+    void EndDraw(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+    // The current surface, none until the output window hands one over.
+    TCanvas* CurrentCanvas() const { return FCanvas; }
+    const TRect& ClipRect() const { return FClipRect; }
+
+private:
+    // One row per page, in page order: the feedback step on each move while a
+    // button is held and the rubber band is ticked, and the commit at the
+    // release. An empty entry does nothing.
+    struct TTool
+    {
+        void (TfrmDraw::*Feedback)(int X, int Y, bool Redraw);
+        void (TfrmDraw::*Commit)(int X, int Y);
+    };
+    static const std::array<TTool, 6> Tools;
+
+    void BindEvents();
+    const TTool* ActiveTool() const;
+
+    void FormCreate(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void chkImageClick(QObject* Sender);
+
+    void DrawAt(int X, int Y);
+    void DrawPoint(int X, int Y);
+    void DrawLine(int X, int Y);
+    void DrawRectangle(int X, int Y);
+
+    TCanvas* FCanvas = nullptr;
+    TRect FClipRect;
+    TPoint FStartPoint;
+    TPoint FLastPoint;
+    bool FMouseDown = false;
+    std::unique_ptr<TBitmap> FBitmap;
+    bool FWiggling = false;
+    std::uint8_t FWigglePhase = 0;
+    TPoint FWigglePos;
+};

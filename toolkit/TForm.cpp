@@ -1,0 +1,210 @@
+#include "TForm.h"
+
+#include "TApplication.h"
+
+#include <TFont.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+// Qt deprecated the region of an expose event in favour of paint events, but a
+// widget's backing store flushes an uncovered area without painting it, so the
+// exposed region is the only way to learn of that repaint.
+QRegion ExposedRegion(const QExposeEvent& event)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return event.region();
+    QT_WARNING_POP
+}
+
+} // namespace
+
+TForm::TForm(TForm* owner)
+    : FOwner(owner)
+    , FRouter(this)
+    , FCanvas(&FBacking)
+{
+    setAttribute(Qt::WA_StaticContents);
+    if (FOwner)
+        FOwner->FOwned.push_back(this);
+    FCanvas.SetOnChange([this](const QRegion& region) { Flush(this, region); });
+}
+
+TForm::~TForm() = default;
+
+void TForm::Free()
+{
+    Fire(OnDestroy, this);
+    while (!FOwned.empty()) {
+        TForm* owned = FOwned.back();
+        FOwned.pop_back();
+        owned->FOwner = nullptr;
+        owned->Free();
+    }
+    if (FOwner)
+        std::erase(FOwner->FOwned, this);
+    delete this;
+}
+
+bool TForm::IsMainForm() const
+{
+    return Application && Application->MainForm() == this;
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+}
+
+void TForm::BringToFront()
+{
+    raise();
+    emit broughtToFront();
+}
+
+void TForm::Loaded()
+{
+    if (const QVariant position = property("position"); position.isValid())
+        move(position.toPoint());
+    ApplyFontHeights();
+    FitLabels();
+    ApplyAlignment();
+    FRouter.Add(this, this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (auto* events = dynamic_cast<TMouseEvents*>(child))
+            FRouter.Add(child, events);
+    }
+    if (const QVariant name = property("activeControl"); name.isValid()) {
+        if (auto* control = findChild<QWidget*>(name.toString()))
+            control->setFocus();
+    }
+    ResizeBacking();
+}
+
+void TForm::ApplyFontHeights()
+{
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    widgets.prepend(this);
+    for (QWidget* widget : widgets) {
+        const QVariant height = widget->property("fontHeight");
+        if (!height.isValid())
+            continue;
+        TFont font;
+        font.AssignQFont(widget->font());
+        font.SetHeight(height.toInt());
+        widget->setFont(font.ToQFont());
+    }
+}
+
+// Labels take the width of their text, so that a font wider than the one the
+// layout was made with does not cut them off.
+void TForm::FitLabels()
+{
+    for (QLabel* label : findChildren<QLabel*>())
+        label->resize(label->sizeHint().width(), label->height());
+}
+
+void TForm::ApplyAlignment()
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->property("align").toString() == QLatin1String("bottom"))
+            FBottomAligned.push_back({child, height() - child->geometry().bottom() - 1});
+    }
+}
+
+void TForm::ResizeBacking()
+{
+    if (FBacking.size() == size())
+        return;
+    QImage next(size(), QImage::Format_RGB32);
+    next.fill(palette().color(QPalette::Window));
+    if (!FBacking.isNull()) {
+        QPainter painter(&next);
+        painter.drawImage(0, 0, FBacking);
+    }
+    FBacking = std::move(next);
+}
+
+void TForm::Erase(const QRegion& region)
+{
+    QPainter painter(&FBacking);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QColor colour = palette().color(QPalette::Window);
+    for (const QRect& rect : region)
+        painter.fillRect(rect, colour);
+}
+
+void TForm::Flush(QWidget* control, const QRegion& region)
+{
+    if (auto* form = qobject_cast<TForm*>(control->window()))
+        form->NoteProgramFlush(control, region);
+    control->update(region);
+}
+
+void TForm::NoteProgramFlush(QWidget* control, const QRegion& region)
+{
+    // Only what Qt will actually paint on this form: an opaque child paints its
+    // area alone, and nothing of a hidden control is painted.
+    if (!control->isVisible())
+        return;
+    if (control != this && control->testAttribute(Qt::WA_OpaquePaintEvent))
+        return;
+    FProgramFlush += region.translated(control->mapTo(this, QPoint(0, 0)));
+}
+
+void TForm::paintEvent(QPaintEvent* event)
+{
+    const QRegion& region = event->region();
+    const QRegion system = region - FProgramFlush;
+    FProgramFlush -= region;
+    if (!system.isEmpty()) {
+        Erase(system);
+        Fire(OnPaint, this);
+    }
+    QPainter painter(this);
+    for (const QRect& rect : region)
+        painter.drawImage(rect.topLeft(), FBacking, rect);
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    ResizeBacking();
+    for (const TBottomAligned& aligned : FBottomAligned) {
+        const int h = aligned.Control->height();
+        aligned.Control->setGeometry(0, height() - aligned.Gap - h, width(), h);
+    }
+    QWidget::resizeEvent(event);
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    if (!FWatchingExposes && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        FWatchingExposes = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (IsMainForm())
+        Application->Terminate();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Marked dirty here, before Qt flushes the exposed area, it is painted (and
+    // so cleared) instead of being copied back from the backing store.
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        update(ExposedRegion(static_cast<const QExposeEvent&>(*event)));
+    return QWidget::eventFilter(watched, event);
+}

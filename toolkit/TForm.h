@@ -1,0 +1,137 @@
+#pragma once
+
+#include "TEvents.h"
+#include "TMouseRouter.h"
+
+#include <TCanvas.h>
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <vector>
+
+// The form base. A form is a top-level window whose layout comes from a Qt
+// Designer form (set up by the derived constructor), whose handlers are bound in
+// one table by the derived class, and whose client area is the window surface.
+//
+// Forms are made with Create (or TApplication::CreateForm) and ended with Free,
+// never with new and delete: OnCreate runs once the layout is loaded, and
+// OnDestroy runs before the forms it owns are freed.
+//
+// Window surface: a backing image of the client size that grows and shrinks
+// with the window, new area in the window colour (the palette's Window role),
+// with one canvas drawing into it for the form's whole life. A drawing operation
+// shows only the region it touched and never runs OnPaint. A repaint the
+// program did not ask for (expose, uncover, growth) clears that area to the
+// window colour and then runs OnPaint.
+//
+// Settings a Designer form cannot express are dynamic properties, applied
+// when the form is loaded:
+//   position (QPoint, on the form)  screen position of the window
+//   fontHeight (int)                the widget's font height in pixels
+//   align ("bottom", on a control)  keeps the control's distance to the bottom
+//                                   edge and the full width as the form resizes
+//   activeControl (string)          name of the control that has the focus first
+class TForm : public QWidget, public TMouseEvents
+{
+    Q_OBJECT
+
+public:
+    template <class T>
+    static T* Create(TForm* owner)
+    {
+        T* form = Construct<T>(owner);
+        RunOnCreate(*form);
+        return form;
+    }
+    // Made and loaded, OnCreate not run yet.
+    template <class T>
+    static T* Construct(TForm* owner)
+    {
+        T* form = new T(owner);
+        form->Loaded();
+        return form;
+    }
+    static void RunOnCreate(TForm& form) { Fire(form.OnCreate, &form); }
+    // Runs OnDestroy, frees the forms this one owns, last created first, and
+    // then the form itself.
+    void Free();
+
+    TForm* Owner() const { return FOwner; }
+    bool IsMainForm() const;
+
+    // Shows the window and brings it to the front.
+    void Show();
+    // Hides the window; closing the main form ends the event loop.
+    void Close() { close(); }
+    // Raises the window in the stack; a hidden window stays hidden.
+    void BringToFront();
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    // The window surface.
+    TCanvas& Canvas() { return FCanvas; }
+
+    // Shows a region of one of this form's controls that the program changed,
+    // so that its repaint does not count as a system repaint of the form.
+    static void Flush(QWidget* control, const QRegion& region);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnPaint;
+
+signals:
+    void broughtToFront();
+
+protected:
+    explicit TForm(TForm* owner);
+    ~TForm() override;
+
+    // Binding table helpers for the derived form. Handler makes an event out of a
+    // member function; Bind connects a Qt signal to one, the control as Sender and
+    // the signal's arguments after it, run under the guard.
+    template <class Form, class... Args>
+    std::function<void(Args...)> Handler(void (Form::*handler)(Args...))
+    {
+        Form* self = static_cast<Form*>(this);
+        return [self, handler](Args... args) { (self->*handler)(args...); };
+    }
+    template <class Form, class Sender, class Signal, class... Args>
+    void Bind(Sender* sender, Signal signal, void (Form::*handler)(QObject*, Args...))
+    {
+        Form* self = static_cast<Form*>(this);
+        connect(sender, signal, this, [self, sender, handler](Args... args) {
+            RunGuarded([&] { (self->*handler)(sender, args...); });
+        });
+    }
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TBottomAligned
+    {
+        QWidget* Control;
+        int Gap;
+    };
+
+    void Loaded();
+    void ApplyFontHeights();
+    void FitLabels();
+    void ApplyAlignment();
+    void ResizeBacking();
+    void Erase(const QRegion& region);
+    void NoteProgramFlush(QWidget* control, const QRegion& region);
+
+    TForm* FOwner;
+    std::vector<TForm*> FOwned;
+    TMouseRouter FRouter;
+    QImage FBacking;
+    TCanvas FCanvas;
+    // Regions the program asked to show and that have not been painted yet.
+    QRegion FProgramFlush;
+    std::vector<TBottomAligned> FBottomAligned;
+    bool FWatchingExposes = false;
+};

@@ -1,0 +1,48 @@
+#include "TImage.h"
+
+#include "TForm.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+TImage::TImage(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+TImage::~TImage() = default;
+
+TCanvas& TImage::Canvas()
+{
+    if (!FPicture) {
+        FPicture = std::make_unique<TBitmap>();
+        FPicture->SetSize(width(), height());
+        FPicture->SetOnChange([this](const QRegion& region) { TForm::Flush(this, region); });
+        UpdateOpacity();
+        TForm::Flush(this, rect());
+    }
+    return FPicture->Canvas();
+}
+
+void TImage::paintEvent(QPaintEvent* event)
+{
+    if (!FPicture)
+        return;
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect.topLeft(), FPicture->Image(), rect);
+}
+
+void TImage::resizeEvent(QResizeEvent* event)
+{
+    UpdateOpacity();
+    QWidget::resizeEvent(event);
+}
+
+// Where the picture covers the whole control Qt need not paint what lies
+// beneath it; elsewhere the form shows through.
+void TImage::UpdateOpacity()
+{
+    const bool covered = FPicture && FPicture->Image().rect().contains(rect());
+    setAttribute(Qt::WA_OpaquePaintEvent, covered);
+}

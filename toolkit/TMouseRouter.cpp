@@ -1,0 +1,161 @@
+#include "TMouseRouter.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<TMouseButton> ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return mbLeft;
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return std::nullopt;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent& event)
+{
+    TShiftState shift;
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    const Qt::MouseButtons buttons = event.buttons();
+    shift.setFlag(ssShift, keys.testFlag(Qt::ShiftModifier));
+    shift.setFlag(ssAlt, keys.testFlag(Qt::AltModifier));
+    shift.setFlag(ssCtrl, keys.testFlag(Qt::ControlModifier));
+    shift.setFlag(ssLeft, buttons.testFlag(Qt::LeftButton));
+    shift.setFlag(ssRight, buttons.testFlag(Qt::RightButton));
+    shift.setFlag(ssMiddle, buttons.testFlag(Qt::MiddleButton));
+    return shift;
+}
+
+} // namespace
+
+TMouseRouter::TMouseRouter(QWidget* window)
+    : QObject(window)
+    , FWindow(window)
+{
+}
+
+void TMouseRouter::Add(QWidget* control, TMouseEvents* events)
+{
+    FControls.push_back({control, events});
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+}
+
+bool TMouseRouter::eventFilter(QObject* watched, QEvent* event)
+{
+    const TControl* control = Find(watched);
+    if (!control)
+        return false;
+    const auto& mouse = static_cast<const QMouseEvent&>(*event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        Press(*control, mouse, false);
+        return true;
+    case QEvent::MouseButtonDblClick:
+        Press(*control, mouse, true);
+        return true;
+    case QEvent::MouseMove:
+        Move(*control, mouse);
+        return true;
+    case QEvent::MouseButtonRelease:
+        Release(*control, mouse);
+        return true;
+    default:
+        return false;
+    }
+}
+
+const TMouseRouter::TControl* TMouseRouter::Find(const QObject* widget) const
+{
+    const auto found = std::ranges::find(FControls, widget, &TControl::Widget);
+    return found == FControls.end() ? nullptr : &*found;
+}
+
+const TMouseRouter::TControl* TMouseRouter::ControlAt(QPoint windowPos) const
+{
+    if (!FWindow->rect().contains(windowPos))
+        return nullptr;
+    for (QWidget* w = FWindow->childAt(windowPos); w; w = w->parentWidget()) {
+        if (const TControl* control = Find(w))
+            return control;
+    }
+    return Find(FWindow);
+}
+
+// Where an event goes while the pointer is not captured: the control under the
+// pointer, or, outside the window, the control that got the second press.
+TMouseRouter::TTarget TMouseRouter::Uncaptured(const TControl& received,
+                                               const QMouseEvent& event) const
+{
+    const QPoint windowPos = received.Widget->mapTo(FWindow, event.position().toPoint());
+    const TControl* target = ControlAt(windowPos);
+    if (!target)
+        target = Find(FUncaptured);
+    if (!target)
+        target = &received;
+    return {target, target->Widget->mapFrom(FWindow, windowPos)};
+}
+
+void TMouseRouter::Press(const TControl& control, const QMouseEvent& event, bool secondOfDouble)
+{
+    const auto button = ButtonOf(event.button());
+    if (!button)
+        return;
+    TShiftState shift = ShiftOf(event);
+    if (secondOfDouble) {
+        shift |= ssDouble;
+        FUncaptured = control.Widget;
+        FClickButtons = {};
+    } else if (*button != mbRight) {
+        if (FPressed != control.Widget)
+            FClickButtons = {};
+        FPressed = control.Widget;
+        FClickButtons |= event.button();
+    }
+    const QPoint pos = event.position().toPoint();
+    Fire(control.Events->OnMouseDown, control.Widget, *button, shift, pos.x(), pos.y());
+}
+
+void TMouseRouter::Move(const TControl& control, const QMouseEvent& event)
+{
+    TTarget target{&control, event.position().toPoint()};
+    if (FUncaptured) {
+        const QPoint windowPos = control.Widget->mapTo(FWindow, target.Pos);
+        if (windowPos.x() < 0 || windowPos.y() < 0)
+            return;
+        target = Uncaptured(control, event);
+    }
+    Fire(target.Control->Events->OnMouseMove, target.Control->Widget, ShiftOf(event),
+         target.Pos.x(), target.Pos.y());
+}
+
+void TMouseRouter::Release(const TControl& control, const QMouseEvent& event)
+{
+    const auto button = ButtonOf(event.button());
+    if (!button)
+        return;
+    const TTarget target = FUncaptured ? Uncaptured(control, event)
+                                       : TTarget{&control, event.position().toPoint()};
+    QWidget* widget = target.Control->Widget;
+    const bool click = !FUncaptured && FPressed == widget
+                       && FClickButtons.testFlag(event.button())
+                       && widget->rect().contains(target.Pos);
+    FClickButtons.setFlag(event.button(), false);
+    if (event.buttons() == Qt::NoButton) {
+        FUncaptured = nullptr;
+        FClickButtons = {};
+    }
+    TMouseEvents* events = target.Control->Events;
+    if (click)
+        Fire(events->OnClick, widget);
+    Fire(events->OnMouseUp, widget, *button, ShiftOf(event), target.Pos.x(), target.Pos.y());
+}
