@@ -151,11 +151,8 @@ void TForm::Flush(QWidget* control, const QRegion& region)
 
 void TForm::NoteProgramFlush(QWidget* control, const QRegion& region)
 {
-    // Only what Qt will actually paint on this form: an opaque child paints its
-    // area alone, and nothing of a hidden control is painted.
+    // Nothing of a hidden control is painted.
     if (!control->isVisible())
-        return;
-    if (control != this && control->testAttribute(Qt::WA_OpaquePaintEvent))
         return;
     FProgramFlush += region.translated(control->mapTo(this, QPoint(0, 0)));
 }

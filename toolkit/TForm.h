@@ -68,8 +68,9 @@ public:
     void BringToFront();
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
-    // The window surface.
+    // The window surface, and the pixels it draws into.
     TCanvas& Canvas() { return FCanvas; }
+    const QImage& SurfaceImage() const { return FBacking; }
 
     // Shows a region of one of this form's controls that the program changed,
     // so that its repaint does not count as a system repaint of the form.

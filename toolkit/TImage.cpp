@@ -18,7 +18,6 @@ TCanvas& TImage::Canvas()
         FPicture = std::make_unique<TBitmap>();
         FPicture->SetSize(width(), height());
         FPicture->SetOnChange([this](const QRegion& region) { TForm::Flush(this, region); });
-        UpdateOpacity();
         TForm::Flush(this, rect());
     }
     return FPicture->Canvas();
@@ -33,16 +32,3 @@ void TImage::paintEvent(QPaintEvent* event)
         painter.drawImage(rect.topLeft(), FPicture->Image(), rect);
 }
 
-void TImage::resizeEvent(QResizeEvent* event)
-{
-    UpdateOpacity();
-    QWidget::resizeEvent(event);
-}
-
-// Where the picture covers the whole control Qt need not paint what lies
-// beneath it; elsewhere the form shows through.
-void TImage::UpdateOpacity()
-{
-    const bool covered = FPicture && FPicture->Image().rect().contains(rect());
-    setAttribute(Qt::WA_OpaquePaintEvent, covered);
-}

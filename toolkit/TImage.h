@@ -10,7 +10,9 @@
 // Image control. It holds no picture until its surface is first asked for,
 // which gives it a white bitmap of the control's size. The bitmap is shown
 // unscaled at the control's top-left whenever the control is visible, and each
-// drawing operation on it shows only the region it touched.
+// drawing operation on it shows only the region it touched. It is not opaque:
+// the form beneath is painted too, so that a repaint of the window always
+// reaches the form's OnPaint.
 class TImage : public QWidget, public TMouseEvents
 {
     Q_OBJECT
@@ -27,10 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void UpdateOpacity();
-
     std::unique_ptr<TBitmap> FPicture;
 };
