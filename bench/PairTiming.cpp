@@ -30,11 +30,12 @@ std::unique_ptr<BenchSurface> prepared(QSize size, const CanvasSetup& setup)
 
 qsizetype differingPixels(const QImage& a, const QImage& b)
 {
+    const int width = a.width(), height = a.height();
     qsizetype count = 0;
-    for (int y = 0; y < a.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto* rowA = reinterpret_cast<const quint32*>(a.constScanLine(y));
         const auto* rowB = reinterpret_cast<const quint32*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
+        for (int x = 0; x < width; ++x)
             count += rowA[x] != rowB[x];
     }
     return count;
@@ -67,9 +68,15 @@ void runPaired(benchmark::State& state, const PairedCase& paired)
     const auto surface = prepared(paired.size, paired.setup);
     double subjectTotal = 0;
     double referenceTotal = 0;
+    bool referenceFirst = false;
     for (auto _ : state) {
+        // Alternate the order, so neither always finds the caches the other left.
+        if (referenceFirst)
+            referenceTotal += timeRounds(*surface, paired.reference, paired.rounds);
         const double seconds = timeRounds(*surface, paired.subject, paired.rounds);
-        referenceTotal += timeRounds(*surface, paired.reference, paired.rounds);
+        if (!referenceFirst)
+            referenceTotal += timeRounds(*surface, paired.reference, paired.rounds);
+        referenceFirst = !referenceFirst;
         subjectTotal += seconds;
         state.SetIterationTime(seconds);
     }

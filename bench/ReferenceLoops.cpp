@@ -13,10 +13,12 @@ void fillBytes(BenchSurface& surface, unsigned char value)
 
 void invertRect(BenchSurface& surface, const QRect& area, quint32 pen)
 {
+    // Bounds in locals: the pixel stores could alias the rectangle's ints.
+    const int left = area.left(), right = area.right(), bottom = area.bottom();
     const qsizetype stride = surface.stride();
     quint32* row = surface.bits() + area.top() * stride;
-    for (int y = area.top(); y <= area.bottom(); ++y, row += stride)
-        for (int x = area.left(); x <= area.right(); ++x)
+    for (int y = area.top(); y <= bottom; ++y, row += stride)
+        for (int x = left; x <= right; ++x)
             row[x] = ~(pen ^ row[x]);
 }
 
@@ -156,8 +158,9 @@ void invertSpans(BenchSurface& surface, const std::vector<RowSpan>& spans, quint
     quint32* const bits = surface.bits();
     const qsizetype stride = surface.stride();
     for (const RowSpan& span : spans) {
+        const int right = span.right;
         quint32* row = bits + span.y * stride;
-        for (int x = span.left; x <= span.right; ++x)
+        for (int x = span.left; x <= right; ++x)
             row[x] = ~(pen ^ row[x]);
     }
 }
