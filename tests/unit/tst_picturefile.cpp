@@ -1,0 +1,777 @@
+// Reading picture files: what may be opened, how much is read, which bytes decode.
+
+#include "EGraphicsError.h"
+#include "PictureFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <set>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FormatError = QStringLiteral("Image format not recognized");
+
+QString errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EGraphicsError& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("(no error)");
+}
+
+QString decodeError(const QByteArray& bytes)
+{
+    return errorOf([&] { PictureFile::Decode(bytes); });
+}
+
+// What Qt's image readers log while an action runs; other messages pass on.
+QStringList imageReaderMessages(const std::function<void()>& action)
+{
+    static QStringList* sink;
+    static QtMessageHandler previous;
+    QStringList messages;
+    sink = &messages;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (QByteArrayView(context.category).startsWith("qt.gui.imageio"))
+                sink->append(text);
+            else
+                previous(type, context, text);
+        });
+    action();
+    qInstallMessageHandler(previous);
+    return messages;
+}
+
+QString openError(const QString& path)
+{
+    return QStringLiteral("Cannot open file ") + path;
+}
+
+// --- pictures ------------------------------------------------------------------------------
+
+QImage quadrants(QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight, int size = 16)
+{
+    QImage image(size, size, QImage::Format_RGB32);
+    const int half = size / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.setPixel(x, y,
+                           y < half ? (x < half ? topLeft : topRight)
+                                    : (x < half ? bottomLeft : bottomRight));
+    return image;
+}
+
+QImage colourPicture()
+{
+    return quadrants(qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220), qRgb(250, 240, 10));
+}
+// The bottom-right corner is black: Qt fills a cut-off mono picture with white.
+QImage monoPicture()
+{
+    return quadrants(qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0));
+}
+QImage grayPicture()
+{
+    return quadrants(qRgb(32, 32, 32), qRgb(96, 96, 96), qRgb(160, 160, 160), qRgb(224, 224, 224));
+}
+
+QImage gradient(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const QByteArray& format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot write %s: %s", format.constData(), qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// --- hand-made PNG -------------------------------------------------------------------------
+
+quint32 crc32(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char c : data) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray be32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+QByteArray chunk(const QByteArray& type, const QByteArray& body)
+{
+    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
+}
+
+const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
+
+QByteArray ihdr(quint32 w, quint32 h, int depth, int colorType, int interlace)
+{
+    return chunk("IHDR",
+                 be32(w) + be32(h) + char(depth) + char(colorType) + '\0' + '\0' + char(interlace));
+}
+
+QByteArray zlibStream(const QByteArray& raw, int level)
+{
+    return qCompress(raw, level).mid(4);
+}
+
+// Image data split over IDAT chunks of at most chunkSize bytes.
+QByteArray png(const QByteArray& header, const QByteArray& stream, qsizetype chunkSize = 1 << 20)
+{
+    QByteArray file = PngSignature + header;
+    for (qsizetype at = 0; at < stream.size(); at += chunkSize)
+        file += chunk("IDAT", stream.mid(at, chunkSize));
+    return file + chunk("IEND", {});
+}
+
+// Filtered (filter 0) rows of 8-bit RGB.
+QByteArray rgbRows(const QImage& image)
+{
+    QByteArray raw;
+    for (int y = 0; y < image.height(); ++y) {
+        raw += '\0';
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            raw += char(qRed(p)) + QByteArray(1, char(qGreen(p))) + char(qBlue(p));
+        }
+    }
+    return raw;
+}
+
+// Gray rows of the seven Adam7 passes, one or eight bits a pixel.
+QByteArray interlacedGrayRows(const QImage& image, int depth)
+{
+    static constexpr int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                       {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    QByteArray raw;
+    for (const auto& p : pass) {
+        if (p[0] >= image.width() || p[1] >= image.height())
+            continue;
+        for (int y = p[1]; y < image.height(); y += p[3]) {
+            QByteArray row(1, '\0');
+            int bits = 0, acc = 0;
+            for (int x = p[0]; x < image.width(); x += p[2]) {
+                const int gray = qGray(image.pixel(x, y));
+                acc = (acc << depth) | (depth == 8 ? gray : gray >> 7);
+                bits += depth;
+                if (bits == 8) {
+                    row += char(acc);
+                    bits = acc = 0;
+                }
+            }
+            if (bits > 0)
+                row += char(acc << (8 - bits));
+            raw += row;
+        }
+    }
+    return raw;
+}
+
+QImage grayPattern(int w, int h, int depth)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = depth == 1 ? ((x * 3 + y) % 5 < 2 ? 255 : 0) : (x * 29 + y * 53) % 256;
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    return image;
+}
+
+// --- hand-made GIF and BMP -----------------------------------------------------------------
+
+// A four-colour GIF. The LZW stream restarts after every two pixels, so its codes stay
+// three bits wide.
+QByteArray gif(const QImage& image, const QList<QRgb>& palette)
+{
+    QByteArray codes;
+    int acc = 0, bits = 0;
+    const auto put = [&](int code) {
+        acc |= code << bits;
+        for (bits += 3; bits >= 8; bits -= 8, acc >>= 8)
+            codes += char(acc & 0xff);
+    };
+    const int clear = 4, end = 5;
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x, ++n) {
+            if (n % 2 == 0)
+                put(clear);
+            put(int(palette.indexOf(image.pixel(x, y))));
+        }
+    put(end);
+    if (bits > 0)
+        codes += char(acc & 0xff);
+
+    QByteArray file("GIF89a");
+    const auto le16 = [&](int v) { file += char(v & 0xff) + QByteArray(1, char(v >> 8)); };
+    le16(image.width());
+    le16(image.height());
+    file += QByteArray("\x81\0\0", 3);
+    for (const QRgb c : palette)
+        file += char(qRed(c)) + QByteArray(1, char(qGreen(c))) + char(qBlue(c));
+    file += ',';
+    le16(0);
+    le16(0);
+    le16(image.width());
+    le16(image.height());
+    file += QByteArray("\0\x02", 2);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        file += char(block.size()) + block;
+    }
+    return file + QByteArray("\0;", 2);
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// An 8-bit run-length BMP whose rows are each two runs of half the width.
+QByteArray rle8Bmp(const QImage& image, const QList<QRgb>& palette)
+{
+    QByteArray data;
+    const int half = image.width() / 2;
+    for (int y = image.height() - 1; y >= 0; --y)
+        data += char(half) + QByteArray(1, char(palette.indexOf(image.pixel(0, y)))) + char(half) +
+                char(palette.indexOf(image.pixel(half, y))) + QByteArray(2, '\0');
+    data.chop(2);
+    data += QByteArray("\0\x01", 2);
+    QByteArray colours;
+    for (const QRgb c : palette)
+        colours += char(qBlue(c)) + QByteArray(1, char(qGreen(c))) + char(qRed(c)) + '\0';
+    const quint32 offset = 14 + 40 + quint32(colours.size());
+    const QByteArray info = le32(40) + le32(quint32(image.width())) +
+                            le32(quint32(image.height())) + QByteArray("\x01\0\x08\0", 4) +
+                            le32(1) + le32(quint32(data.size())) + le32(0) + le32(0) +
+                            le32(quint32(palette.size())) + le32(0);
+    return "BM" + le32(offset + quint32(data.size())) + le32(0) + le32(offset) + info + colours +
+           data;
+}
+
+// --- samples of every format ---------------------------------------------------------------
+
+struct Sample
+{
+    QByteArray Name;
+    QByteArray Format; // as QImageReader::supportedImageFormats() names it
+    QString FileName;  // a name that says otherwise
+    QByteArray Bytes;
+    QImage Expected;
+};
+
+// The handler Qt picks for the contents: cursors are read by the icon handler.
+QByteArray handlerOf(const QByteArray& format)
+{
+    return format == "cur" ? "ico" : format;
+}
+
+// JPEG is lossy: its pixels are what Qt's JPEG reader makes of the bytes.
+QImage jpegPixels(const QByteArray& bytes)
+{
+    return QImage::fromData(bytes, "jpeg").convertToFormat(QImage::Format_RGB32);
+}
+
+QList<Sample> samples()
+{
+    const QImage colour = colourPicture(), mono = monoPicture(), gray = grayPicture();
+    const QList<QRgb> palette{qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220),
+                              qRgb(250, 240, 10)};
+    const QImage big = gradient(200, 120);
+    const QImage interlaced8 = grayPattern(9, 11, 8), interlaced1 = grayPattern(13, 6, 1);
+    const QImage tiny8 = grayPattern(1, 1, 8), odd8 = grayPattern(3, 2, 8);
+    const QByteArray baseline = encoded(colour, "jpeg"),
+                     progressive = encoded(colour, "jpeg", true);
+    QImage colourAlpha = colour.convertToFormat(QImage::Format_ARGB32);
+    return {
+        {"bmp 24-bit", "bmp", "picture.png", encoded(colour, "bmp"), colour},
+        {"bmp 8-bit", "bmp", "picture",
+         encoded(colour.convertToFormat(QImage::Format_Indexed8), "bmp"), colour},
+        {"bmp 1-bit", "bmp", "PICTURE.JPG",
+         encoded(mono.convertToFormat(QImage::Format_Mono), "bmp"), mono},
+        {"bmp rle8", "bmp", "picture.gif", rle8Bmp(colour, palette), colour},
+        {"cur", "cur", "picture.ico", encoded(colour, "cur"), colour},
+        {"gif", "gif", "picture.bmp", gif(colour, palette), colour},
+        {"ico", "ico", "picture.png", encoded(colour, "ico"), colour},
+        {"jpeg baseline", "jpeg", "picture.png", baseline, jpegPixels(baseline)},
+        {"jpeg progressive", "jpeg", "picture.gif", progressive, jpegPixels(progressive)},
+        {"pbm", "pbm", "picture.ppm", encoded(mono, "pbm"), mono},
+        {"pgm", "pgm", "picture.pbm", encoded(gray, "pgm"), gray},
+        {"ppm", "ppm", "picture.xpm", encoded(colour, "ppm"), colour},
+        {"png rgb", "png", "picture.jpg", encoded(colour, "png"), colour},
+        {"png rgba", "png", "picture.bmp", encoded(colourAlpha, "png"), colour},
+        {"png 16-bit", "png", "picture.jpeg",
+         encoded(colour.convertToFormat(QImage::Format_RGBA64), "png"), colour},
+        {"png palette", "png", "picture.gif",
+         encoded(colour.convertToFormat(QImage::Format_Indexed8), "png"), colour},
+        {"png mono", "png", "picture.xbm",
+         encoded(mono.convertToFormat(QImage::Format_Mono), "png"), mono},
+        {"png gray", "png", "picture.pgm",
+         encoded(gray.convertToFormat(QImage::Format_Grayscale8), "png"), gray},
+        {"png gradient", "png", "picture.ico", encoded(big, "png"), big},
+        {"png stored in small chunks", "png", "picture.bmp",
+         png(ihdr(200, 120, 8, 2, 0), zlibStream(rgbRows(big), 0), 1000), big},
+        {"png interlaced 8-bit", "png", "picture.jpg",
+         png(ihdr(9, 11, 8, 0, 1), zlibStream(interlacedGrayRows(interlaced8, 8), 9)), interlaced8},
+        {"png interlaced 1-bit", "png", "picture.jpg",
+         png(ihdr(13, 6, 1, 0, 1), zlibStream(interlacedGrayRows(interlaced1, 1), 9)), interlaced1},
+        {"png interlaced 1x1", "png", "picture.jpg",
+         png(ihdr(1, 1, 8, 0, 1), zlibStream(interlacedGrayRows(tiny8, 8), 0)), tiny8},
+        {"png interlaced 3x2", "png", "picture.jpg",
+         png(ihdr(3, 2, 8, 0, 1), zlibStream(interlacedGrayRows(odd8, 8), 6)), odd8},
+        {"xbm", "xbm", "picture.png", encoded(mono, "xbm"), mono},
+        {"xpm", "xpm", "picture.bmp", encoded(colour, "xpm"), colour},
+    };
+}
+
+// Every prefix of a small file; of a larger one, a spread of them and the last few.
+QList<qsizetype> prefixLengths(qsizetype size)
+{
+    constexpr qsizetype Spread = 1500;
+    QList<qsizetype> lengths;
+    const qsizetype step = std::max<qsizetype>(1, size / Spread);
+    for (qsizetype n = 0; n < size; n += step)
+        lengths << n;
+    if (step > 1)
+        for (qsizetype n = size - 16; n < size; ++n)
+            lengths << n;
+    return lengths;
+}
+
+} // namespace
+
+class TestPictureFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void readBytesRefusesWhatIsNotARegularFile_data();
+    void readBytesRefusesWhatIsNotARegularFile();
+    void readBytesNeverBlocksOnAFifo_data();
+    void readBytesNeverBlocksOnAFifo();
+    void readBytesTakesAnyName_data();
+    void readBytesTakesAnyName();
+    void readBytesCannotBeHandedANameThatIsNotUtf8();
+    void readBytesReadsPastAReportedSizeOfZero();
+    void readBytesLimitsTheFileSize_data();
+    void readBytesLimitsTheFileSize();
+
+    void decodesEveryFormatByItsContent_data();
+    void decodesEveryFormatByItsContent();
+    void samplesCoverEveryFormatQtReads();
+    void truncatedFilesNeverGiveAPartialPicture_data();
+    void truncatedFilesNeverGiveAPartialPicture();
+    void rejectsBrokenAndHostileData_data();
+    void rejectsBrokenAndHostileData();
+    void acceptsAPictureOfExactlyTheBudget();
+
+private:
+    QString path(const QString& name) const { return FDir.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) const;
+
+    QTemporaryDir FDir;
+    int FSocket = -1;
+};
+
+QString TestPictureFile::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(path(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+void TestPictureFile::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    QVERIFY(QDir().mkdir(path("directory")));
+    writeFile("plain", "plain bytes");
+    writeFile("unreadable", "secret");
+    QVERIFY(QFile::setPermissions(path("unreadable"), {}));
+
+    FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(FSocket >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(path("socket"));
+    QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    QCOMPARE(::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+}
+
+void TestPictureFile::cleanupTestCase()
+{
+    ::close(FSocket);
+}
+
+void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("failsForRoot");
+    QTest::newRow("missing") << path("missing.png") << true;
+    QTest::newRow("empty name") << QString() << true;
+    QTest::newRow("directory") << path("directory") << true;
+    QTest::newRow("directory with a slash") << path("directory") + "/" << true;
+    QTest::newRow("a file taken as a directory") << path("plain/picture.png") << true;
+    QTest::newRow("socket") << path("socket") << true;
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << true;
+    QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << true;
+    QTest::newRow("/dev/tty") << QStringLiteral("/dev/tty") << true;
+    QTest::newRow("/proc/self/fd (a directory)") << QStringLiteral("/proc/self/fd") << true;
+    QTest::newRow("without read permission") << path("unreadable") << false;
+}
+
+void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, failsForRoot);
+    if (!failsForRoot && ::geteuid() == 0)
+        QSKIP("root reads files without read permission");
+    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name));
+}
+
+void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
+{
+    QTest::addColumn<bool>("withWriter");
+    // Opening a FIFO without a writer blocks; reading one whose writer is idle blocks.
+    QTest::newRow("no writer") << false;
+    QTest::newRow("idle writer") << true;
+}
+
+void TestPictureFile::readBytesNeverBlocksOnAFifo()
+{
+    QFETCH(bool, withWriter);
+    const QString fifo = path(withWriter ? "fifo-with-writer" : "fifo");
+    const QByteArray name = QFile::encodeName(fifo);
+    QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    const int writer = withWriter ? ::open(name.constData(), O_RDWR | O_NONBLOCK) : -1;
+    QCOMPARE(writer >= 0, withWriter);
+
+    auto result = std::async(std::launch::async,
+                             [&] { return errorOf([&] { PictureFile::ReadBytes(fifo); }); });
+    const bool returned = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        // Release the blocked call: a writer ends open(), closing every writer ends read().
+        ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+    }
+    if (writer >= 0)
+        ::close(writer);
+    const QString error = result.get();
+    QVERIFY2(returned, "ReadBytes blocked on a FIFO");
+    QCOMPARE(error, openError(fifo));
+}
+
+void TestPictureFile::readBytesTakesAnyName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("spaces") << QStringLiteral(" a picture with spaces .png");
+    QTest::newRow("newline") << QStringLiteral("two\nlines.bmp");
+    QTest::newRow("tab and carriage return") << QStringLiteral("tab\there\r.gif");
+    QTest::newRow("non-ASCII") << QStringLiteral("Bild-ä-€-\U0001F600.png");
+    QTest::newRow("leading dash") << QStringLiteral("-rf");
+    QTest::newRow("shell and format characters") << QStringLiteral("*?[x]%s%n$HOME\\'\".png");
+}
+
+void TestPictureFile::readBytesTakesAnyName()
+{
+    QFETCH(QString, name);
+    const QByteArray content = "content of " + name.toUtf8();
+    QCOMPARE(PictureFile::ReadBytes(writeFile(name, content)), content);
+}
+
+void TestPictureFile::readBytesCannotBeHandedANameThatIsNotUtf8()
+{
+    // Qt 6 decodes file names as UTF-8 and replaces bytes that are not, so such a file cannot
+    // be named in a QString: the replaced name is reported as not there, without a crash.
+    const QByteArray raw = QFile::encodeName(FDir.path()) + "/latin1-\xe4\xf6.png";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString name = QFile::decodeName(raw);
+    const auto removeFile = qScopeGuard([&] { ::unlink(raw.constData()); });
+    QVERIFY(name.contains(QChar::ReplacementCharacter));
+    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name));
+}
+
+void TestPictureFile::readBytesReadsPastAReportedSizeOfZero()
+{
+    const QString status = QStringLiteral("/proc/self/status");
+    struct stat st;
+    QCOMPARE(::stat(status.toUtf8().constData(), &st), 0);
+    QCOMPARE(st.st_size, 0);
+    const QByteArray bytes = PictureFile::ReadBytes(status);
+    QVERIFY2(bytes.startsWith("Name:\t") && bytes.contains("\nPid:\t"), bytes.left(64).constData());
+    QCOMPARE(decodeError(bytes), FormatError);
+}
+
+void TestPictureFile::readBytesLimitsTheFileSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("empty") << qint64(0) << QString();
+    QTest::newRow("one byte") << qint64(1) << QString();
+    QTest::newRow("largest") << PictureFile::MaxFileBytes << QString();
+    QTest::newRow("one byte too large") << PictureFile::MaxFileBytes + 1 << FormatError;
+}
+
+void TestPictureFile::readBytesLimitsTheFileSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, error);
+    // Sparse: the file takes no disk space and reads as zeros.
+    QFile file(path("sized"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize(size));
+    file.close();
+    if (error.isEmpty()) {
+        const QByteArray bytes = PictureFile::ReadBytes(file.fileName());
+        QCOMPARE(bytes.size(), size);
+        QCOMPARE(bytes.count('\0'), size);
+    } else {
+        QCOMPARE(errorOf([&] { PictureFile::ReadBytes(file.fileName()); }), error);
+    }
+}
+
+void TestPictureFile::decodesEveryFormatByItsContent_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+    for (const Sample& s : samples())
+        QTest::newRow(s.Name.constData()) << s.Format << s.FileName << s.Bytes << s.Expected;
+}
+
+void TestPictureFile::decodesEveryFormatByItsContent()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    QCOMPARE(reader.format(), handlerOf(format));
+
+    QImage image;
+    const QString file = writeFile(fileName, bytes);
+    QCOMPARE(errorOf([&] { image = PictureFile::Decode(PictureFile::ReadBytes(file)); }),
+             QStringLiteral("(no error)"));
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QCOMPARE(image, expected);
+}
+
+void TestPictureFile::samplesCoverEveryFormatQtReads()
+{
+    std::set<QByteArray> covered{"jpg"}; // another name of jpeg
+    for (const Sample& s : samples())
+        covered.insert(s.Format);
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        QVERIFY2(covered.count(format), QByteArray("no sample of " + format).constData());
+}
+
+void TestPictureFile::truncatedFilesNeverGiveAPartialPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const Sample& s : samples())
+        QTest::newRow(s.Name.constData()) << s.Bytes;
+}
+
+void TestPictureFile::truncatedFilesNeverGiveAPartialPicture()
+{
+    QFETCH(QByteArray, bytes);
+    const QImage whole = PictureFile::Decode(bytes);
+    for (const qsizetype n : prefixLengths(bytes.size())) {
+        QImage part;
+        const QString error = errorOf([&] { part = PictureFile::Decode(bytes.left(n)); });
+        if (part.isNull()) {
+            QVERIFY2(error == FormatError, qPrintable(QString("%1 bytes: %2").arg(n).arg(error)));
+        } else {
+            QVERIFY2(
+                part == whole,
+                qPrintable(
+                    QString("%1 of %2 bytes decoded to another picture").arg(n).arg(bytes.size())));
+        }
+    }
+}
+
+void TestPictureFile::rejectsBrokenAndHostileData_data()
+{
+    // A trap costs the decoder seconds or gigabytes, so it must be refused before the decoder
+    // sees it, which shows as the decoder logging nothing.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("trap");
+    const auto random = [](quint32 seed, int size) {
+        QByteArray b(size, '\0');
+        QRandomGenerator rng(seed);
+        for (char& c : b)
+            c = char(rng.bounded(256));
+        return b;
+    };
+    const QByteArray tinyRows =
+        rgbRows(quadrants(qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), 4));
+    const QByteArray tinyPng = png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows, 9));
+    const auto ico = [](const QByteArray& payload) {
+        return QByteArray("\0\0\x01\0\x01\0\x04\x04\0\0\x01\0\x20\0", 14) +
+               le32(quint32(payload.size())) + le32(22) + payload;
+    };
+    const QByteArray hugeText =
+        PngSignature + ihdr(4, 4, 8, 2, 0) + be32(0x7fffffff) + "tEXt" + QByteArray(11, '\0');
+    const QByteArray bomb =
+        png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + QByteArray(16 << 20, '\0'), 9));
+    const QByteArray progressive = encoded(colourPicture(), "jpeg", true);
+    const qsizetype lastScan = progressive.lastIndexOf("\xff\xda");
+    const QByteArray scan = progressive.mid(lastScan, progressive.size() - 2 - lastScan);
+    const QByteArray bmpHeader = QByteArray("BM", 2) + le32(54) + le32(0) + le32(54) + le32(40);
+
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("text") << QByteArray("This is not a picture.\n") << false;
+    QTest::newRow("random 1") << random(1, 64) << false;
+    QTest::newRow("random 2") << random(2, 4096) << false;
+    QTest::newRow("random 3") << random(3, 100000) << false;
+    QTest::newRow("png signature only") << PngSignature << false;
+    QTest::newRow("png chunk claims 2 GiB")
+        << PngSignature + ihdr(4, 4, 8, 2, 0) + be32(0x80000000u) + "IDAT" + QByteArray(11, '\0')
+        << false;
+    QTest::newRow("png text chunk claims 2 GiB") << hugeText << true;
+    QTest::newRow("png 100000x100000")
+        << png(ihdr(100000, 100000, 8, 2, 0), zlibStream(tinyRows, 9)) << false;
+    QTest::newRow("png IHDR not first")
+        << PngSignature + chunk("tEXt", "Comment") + tinyPng.mid(8) << false;
+    QTest::newRow("png bad IHDR checksum")
+        << PngSignature + ihdr(4, 4, 8, 2, 0).replace(21, 1, "\x55") + tinyPng.mid(33) << false;
+    QTest::newRow("png without IEND") << tinyPng.chopped(12) << false;
+    QTest::newRow("png data inflates to 16 MiB") << bomb << true;
+    QTest::newRow("png data one byte too long")
+        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + '\0', 9)) << false;
+    QTest::newRow("png interlaced data one byte too long")
+        << png(ihdr(3, 2, 8, 0, 1),
+               zlibStream(interlacedGrayRows(grayPattern(3, 2, 8), 8) + '\0', 0))
+        << false;
+    QTest::newRow("png data short")
+        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows.chopped(1), 9)) << false;
+    QTest::newRow("png bad colour type")
+        << png(ihdr(4, 4, 8, 5, 0), zlibStream(tinyRows, 9)) << false;
+    QTest::newRow("ico holding a png chunk of 2 GiB") << ico(hugeText) << true;
+    QTest::newRow("ico holding a png that inflates to 16 MiB") << ico(bomb) << true;
+    QTest::newRow("ico entry far outside")
+        << ico(tinyPng).replace(18, 4, le32(0x7fffffff)) << false;
+    QTest::newRow("ico bmp larger than its entry")
+        << ico(le32(40) + le32(60000) + le32(120000) + QByteArray("\x01\0\x20\0", 4) +
+               QByteArray(24, '\0'))
+        << false;
+    QTest::newRow("jpeg of 1000 scans")
+        << progressive.chopped(2) + scan.repeated(1000) + "\xff\xd9" << true;
+    QTest::newRow("jpeg without EOI") << progressive.chopped(2) << false;
+    QTest::newRow("jpeg segment past the end")
+        << progressive.left(20) + "\xff\xe1\xff\xff" + QByteArray(100, 'x') << false;
+    QTest::newRow("jpeg 0x0") << QByteArray::fromHex("ffd8ffc0000b080000000001011100ffd9") << false;
+    QTest::newRow("bmp 100000x100000") << bmpHeader + le32(100000) + le32(100000) +
+                                              QByteArray("\x01\0\x18\0", 4) + QByteArray(24, '\0')
+                                       << false;
+    QTest::newRow("bmp rows missing")
+        << bmpHeader + le32(4) + le32(4) + QByteArray("\x01\0\x18\0", 4) + QByteArray(24, '\0') +
+               QByteArray(47, '\x7f')
+        << false;
+    QTest::newRow("bmp 0 bits a pixel")
+        << bmpHeader + le32(4) + le32(4) + QByteArray("\x01\0\0\0", 4) + QByteArray(24, '\0') +
+               QByteArray(48, '\x7f')
+        << false;
+    QTest::newRow("bmp rle without end")
+        << rle8Bmp(colourPicture(),
+                   {qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220), qRgb(250, 240, 10)})
+               .chopped(2)
+        << false;
+    QTest::newRow("gif screen 65535x65535")
+        << QByteArray("GIF89a\xff\xff\xff\xff\x80\0\0\0\0\0\xff\xff\xff,"
+                      "\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                      35)
+        << false;
+    QTest::newRow("gif without image")
+        << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff;", 20) << false;
+    QTest::newRow("pbm over budget")
+        << QByteArray("P4\n8192 8193\n") + QByteArray(1024, '\0') << false;
+    QTest::newRow("ppm 0x0") << QByteArray("P6\n0 0\n255\n") << false;
+    QTest::newRow("ppm maxval 0") << QByteArray("P6\n1 1\n0\n\0\0\0", 13) << false;
+    QTest::newRow("xbm 100000x100000") << QByteArray("#define x_width 100000\n#define x_height "
+                                                     "100000\nstatic char x_bits[] = {\n0x00 };\n")
+                                       << false;
+    QTest::newRow("xpm claims 2000000000 colours")
+        << QByteArray("/* XPM */\nstatic char *x[] = {\n\"1 1 2000000000 1\",\n\"a c "
+                      "#ff0000\",\n\"a\"};\n")
+        << false;
+    QTest::newRow("xpm 100000x100000") << QByteArray("/* XPM */\nstatic char *x[] = {\n\"100000 "
+                                                     "100000 1 1\",\n\"a c #ff0000\",\n\"a\"};\n")
+                                       << false;
+}
+
+void TestPictureFile::rejectsBrokenAndHostileData()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, trap);
+    QString error;
+    const QStringList logged = imageReaderMessages([&] { error = decodeError(bytes); });
+    QCOMPARE(error, FormatError);
+    if (trap)
+        QCOMPARE(logged, QStringList());
+}
+
+void TestPictureFile::acceptsAPictureOfExactlyTheBudget()
+{
+    // 8192 x 8192 x 4 bytes is the budget; a one-bit PBM stays small until it becomes RGB32.
+    QByteArray pbm = "P4\n8192 8192\n" + QByteArray(8192 / 8 * 8192, '\0');
+    pbm[pbm.size() - 1] = '\x01';
+    const QImage image = PictureFile::Decode(pbm);
+    QCOMPARE(image.size(), QSize(8192, 8192));
+    QCOMPARE(image.pixel(8191, 8191), qRgb(0, 0, 0));
+    QCOMPARE(image.pixel(8190, 8191), qRgb(255, 255, 255));
+}
+
+QTEST_GUILESS_MAIN(TestPictureFile)
+#include "tst_picturefile.moc"
