@@ -31,7 +31,6 @@ TForm::TForm(TForm* owner)
     , FRouter(this)
     , FCanvas(&FBacking)
 {
-    setAttribute(Qt::WA_StaticContents);
     if (FOwner)
         FOwner->FOwned.push_back(this);
     FCanvas.SetOnChange([this](const QRegion& region) { Flush(this, region); });

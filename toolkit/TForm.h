@@ -22,8 +22,9 @@
 // with the window, new area in the window colour (the palette's Window role),
 // with one canvas drawing into it for the form's whole life. A drawing operation
 // shows only the region it touched and never runs OnPaint. A repaint the
-// program did not ask for (expose, uncover, growth) clears that area to the
-// window colour and then runs OnPaint.
+// program did not ask for (expose, uncover, resize: Qt repaints a resized
+// window as a whole on X11) clears that area to the window colour and then
+// runs OnPaint.
 //
 // Settings a Designer form cannot express are dynamic properties, applied
 // when the form is loaded:

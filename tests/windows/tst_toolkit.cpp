@@ -422,21 +422,22 @@ void tst_Toolkit::systemRepaintClearsAndRunsOnPaint()
 
 void tst_Toolkit::surfaceGrowsWithTheWindow()
 {
-    // Which part a resize exposes is the platform's affair (the X server keeps
-    // the old contents; this test platform exposes everything); the surface
-    // takes the new size with the new area in the window colour and the repaint
-    // runs OnPaint.
+    // Qt repaints a resized top-level window as a whole outside Windows, a
+    // repaint the program did not ask for: the surface takes the new size, is
+    // cleared to the window colour and OnPaint runs.
     TTestForm* form = MakeShownForm();
     form->setPalette(QPalette(QColor(0x12, 0x34, 0x56)));
     Settle();
     int paints = 0;
     form->OnPaint = [&](QObject*) { ++paints; };
+    form->Canvas().PlotPoint(70, 70);
 
     form->resize(130, 120);
     Settle();
 
     const QImage& surface = form->SurfaceImage();
     QCOMPARE(surface.size(), QSize(130, 120));
+    QCOMPARE(surface.pixel(70, 70) & 0xFFFFFF, 0x123456u);
     QCOMPARE(surface.pixel(129, 119) & 0xFFFFFF, 0x123456u);
     QVERIFY(paints > 0);
     form->Canvas().PlotPoint(129, 119);

@@ -1,0 +1,183 @@
+#include "TXServer.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+namespace {
+
+// Children of the root window, bottom of the stack first.
+std::vector<Window> TopLevels(Display* display, Window root)
+{
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> windows;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
+        windows.assign(children, children + count);
+        XFree(children);
+    }
+    return windows;
+}
+
+} // namespace
+
+TXServer::TXServer()
+    : FDisplay(XOpenDisplay(nullptr))
+{
+    if (!FDisplay)
+        qFatal("cannot open the X display");
+    FRoot = DefaultRootWindow(FDisplay);
+}
+
+TXServer::~TXServer()
+{
+    XCloseDisplay(FDisplay);
+}
+
+void TXServer::Sync() const
+{
+    XSync(FDisplay, False);
+}
+
+QString TXServer::Caption(TWindowId window) const
+{
+    const Atom netName = XInternAtom(FDisplay, "_NET_WM_NAME", False);
+    XTextProperty property{};
+    if (!XGetTextProperty(FDisplay, window, &property, netName) || !property.value)
+        return {};
+    const QString caption = QString::fromUtf8(reinterpret_cast<const char*>(property.value),
+                                              static_cast<qsizetype>(property.nitems));
+    XFree(property.value);
+    return caption;
+}
+
+std::optional<TXServer::TWindowId> TXServer::FindWindow(const QString& caption) const
+{
+    for (Window window : TopLevels(FDisplay, FRoot)) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(FDisplay, window, &attributes)
+            && attributes.map_state == IsViewable && Caption(window) == caption)
+            return window;
+    }
+    return std::nullopt;
+}
+
+QRect TXServer::Geometry(TWindowId window) const
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(FDisplay, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(FDisplay, window, FRoot, 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+int TXServer::StackIndex(TWindowId window) const
+{
+    const std::vector<Window> windows = TopLevels(FDisplay, FRoot);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i] == window)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TXServer::MoveTo(QPoint pos)
+{
+    XTestFakeMotionEvent(FDisplay, -1, pos.x(), pos.y(), CurrentTime);
+    Sync();
+}
+
+void TXServer::Press(int button)
+{
+    XTestFakeButtonEvent(FDisplay, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+}
+
+void TXServer::Release(int button)
+{
+    XTestFakeButtonEvent(FDisplay, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
+void TXServer::Click(QPoint pos, int button)
+{
+    MoveTo(pos);
+    Press(button);
+    Release(button);
+}
+
+QImage TXServer::Grab(const QRect& rect) const
+{
+    XImage* pixels = XGetImage(FDisplay, FRoot, rect.x(), rect.y(),
+                               static_cast<unsigned>(rect.width()),
+                               static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+    QImage image(rect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x)
+            image.setPixel(x, y, 0xFF000000u | (XGetPixel(pixels, x, y) & 0xFFFFFFu));
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+
+TXServer::TWindowId TXServer::ShowCover(const QRect& rect)
+{
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x808080;
+    attributes.override_redirect = True;
+    const Window cover = XCreateWindow(
+        FDisplay, FRoot, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+        static_cast<unsigned>(rect.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWBackPixel | CWOverrideRedirect, &attributes);
+    XMapRaised(FDisplay, cover);
+    Sync();
+    return cover;
+}
+
+void TXServer::HideCover(TWindowId cover)
+{
+    XDestroyWindow(FDisplay, cover);
+    Sync();
+}
+
+void TXServer::MoveWindow(TWindowId window, QPoint pos)
+{
+    XMoveWindow(FDisplay, window, pos.x(), pos.y());
+    Sync();
+}
+
+void TXServer::RaiseWindow(TWindowId window)
+{
+    XRaiseWindow(FDisplay, window);
+    Sync();
+}
+
+void TXServer::ResizeWindow(TWindowId window, QSize size)
+{
+    XResizeWindow(FDisplay, window, static_cast<unsigned>(size.width()),
+                  static_cast<unsigned>(size.height()));
+    Sync();
+}
+
+void TXServer::RequestClose(TWindowId window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(FDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(FDisplay, window, False, NoEventMask, &event);
+    Sync();
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The X server as a user and a screen see it: windows found by caption, their
+// place and stacking, real pointer input through XTest, and pixels read back.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class TXServer
+{
+public:
+    using TWindowId = unsigned long;
+
+    // Opens the display named by DISPLAY; fails the process when there is none.
+    TXServer();
+    ~TXServer();
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+
+    // A mapped top-level window whose caption is exactly `caption`.
+    std::optional<TWindowId> FindWindow(const QString& caption) const;
+    QString Caption(TWindowId window) const;
+    // Position on the screen and size of the window's own area.
+    QRect Geometry(TWindowId window) const;
+    // Position of the window among the top-level windows, bottom first.
+    int StackIndex(TWindowId window) const;
+
+    // Pointer input, in screen coordinates; button 1 left, 2 middle, 3 right.
+    void MoveTo(QPoint pos);
+    void Press(int button);
+    void Release(int button);
+    void Click(QPoint pos, int button = 1);
+
+    // The screen's pixels in that rectangle, as RGB32.
+    QImage Grab(const QRect& rect) const;
+
+    // A plain window of our own, shown over everything, and hidden again.
+    TWindowId ShowCover(const QRect& rect);
+    void HideCover(TWindowId cover);
+
+    void MoveWindow(TWindowId window, QPoint pos);
+    void RaiseWindow(TWindowId window);
+    void ResizeWindow(TWindowId window, QSize size);
+    // Asks the window to close, as a window manager's close button would.
+    void RequestClose(TWindowId window);
+
+private:
+    void Sync() const;
+
+    struct _XDisplay* FDisplay;
+    TWindowId FRoot;
+};

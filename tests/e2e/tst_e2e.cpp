@@ -1,0 +1,291 @@
+// The real program on a real X server: windows found by caption where the
+// layouts put them, real pointer input, pixels read back from the server.
+
+#include "TXServer.h"
+
+#include <TCanvas.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
+const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
+const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
+// Longer than any double-click interval, so that two clicks stay two clicks.
+constexpr int BetweenClicks = 600;
+constexpr int Patience = 30000;
+
+bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QImage White(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+QString FirstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size differs");
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
+                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class tst_E2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void windowsWhereTheLayoutsPutThem();
+    void outputStartsWhite();
+    void sixTabLabelsSideBySide();
+    void lineAndRectangleOnTheWindowSurface();
+    void uncoveringClearsTheWindowSurface();
+    void resizingRepaintsTheWindowSurface();
+    void figuresOnTheImageSurfaceStay();
+    void repaintBringsToolWindowsToTheFront();
+    void closingTheOutputWindowEndsTheProgram();
+
+private:
+    QPoint OnOutput(QPoint client) const { return FOutputRect.topLeft() + client; }
+    QPoint OnDraw(QPoint client) const { return FDrawRect.topLeft() + client; }
+    void Drag(QPoint from, QPoint to);
+    void ClickTab(int index);
+    // Waits until the output window's client area shows `expected`.
+    void ExpectOutput(const QImage& expected);
+
+    TXServer FX;
+    QProcess FProgram;
+    TXServer::TWindowId FOutput = 0;
+    TXServer::TWindowId FDraw = 0;
+    TXServer::TWindowId FApp = 0;
+    QRect FOutputRect;
+    QRect FDrawRect;
+    std::vector<int> FTabCentres;
+    QImage FWindowSurface;
+};
+
+void tst_E2E::initTestCase()
+{
+    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
+    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    FProgram.setProcessEnvironment(environment);
+    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProgram.start(program, {});
+    QVERIFY(FProgram.waitForStarted());
+
+    QVERIFY2(WaitFor([&] {
+                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
+                        && FX.FindWindow(AppCaption);
+             }),
+             "the three windows did not appear");
+    FOutput = *FX.FindWindow(OutputCaption);
+    FDraw = *FX.FindWindow(DrawCaption);
+    FApp = *FX.FindWindow(AppCaption);
+    FOutputRect = FX.Geometry(FOutput);
+    FDrawRect = FX.Geometry(FDraw);
+}
+
+void tst_E2E::cleanupTestCase()
+{
+    if (FProgram.state() != QProcess::NotRunning) {
+        FProgram.kill();
+        FProgram.waitForFinished();
+    }
+}
+
+void tst_E2E::Drag(QPoint from, QPoint to)
+{
+    FX.MoveTo(OnOutput(from));
+    FX.Press(1);
+    FX.MoveTo(OnOutput((from + to) / 2));
+    FX.MoveTo(OnOutput(to));
+    FX.Release(1);
+    FX.MoveTo({1200, 1000});
+    QThread::msleep(BetweenClicks);
+}
+
+void tst_E2E::ClickTab(int index)
+{
+    FX.Click(OnDraw({FTabCentres.at(static_cast<std::size_t>(index)), 22}));
+    FX.MoveTo({1200, 1000});
+    QThread::msleep(BetweenClicks);
+}
+
+void tst_E2E::ExpectOutput(const QImage& expected)
+{
+    const QRect client(FOutputRect.topLeft(), expected.size());
+    QImage shown;
+    const bool same = WaitFor([&] {
+        shown = FX.Grab(client);
+        return shown == expected;
+    }, 10000);
+    QVERIFY2(same, qPrintable(FirstDifference(shown, expected)));
+}
+
+void tst_E2E::windowsWhereTheLayoutsPutThem()
+{
+    QCOMPARE(FX.Geometry(FOutput), QRect(4, 134, 465, 377));
+    QCOMPARE(FX.Geometry(FDraw), QRect(475, 153, 320, 190));
+    QCOMPARE(FX.Geometry(FApp), QRect(476, 371, 319, 186));
+    // The captions are exactly the layouts', the application title added nowhere.
+    QCOMPARE(FX.Caption(FOutput), OutputCaption);
+    QCOMPARE(FX.Caption(FDraw), DrawCaption);
+    QCOMPARE(FX.Caption(FApp), AppCaption);
+}
+
+void tst_E2E::outputStartsWhite()
+{
+    FWindowSurface = White(FOutputRect.size());
+    ExpectOutput(FWindowSurface);
+}
+
+// The labels are the dark columns of the tab row. Between the letters of a
+// label there are a few pixels at most; between two labels there are the
+// spacing and the tab's frame: exactly five such gaps part six labels, all
+// within the page control's 305 pixels.
+void tst_E2E::sixTabLabelsSideBySide()
+{
+    const QImage strip = FX.Grab(QRect(OnDraw({8, 10}), QSize(305, 24)));
+    std::vector<int> dark;
+    for (int x = 0; x < strip.width(); ++x) {
+        for (int y = 0; y < strip.height(); ++y) {
+            if (qGray(strip.pixel(x, y)) < 100) {
+                dark.push_back(x);
+                break;
+            }
+        }
+    }
+    QVERIFY(!dark.empty());
+    constexpr int LabelGap = 6;
+    QString gaps;
+    int start = dark.front();
+    for (std::size_t i = 1; i <= dark.size(); ++i) {
+        if (i < dark.size() && dark[i] - dark[i - 1] < LabelGap)
+            continue;
+        FTabCentres.push_back(8 + (start + dark[i - 1]) / 2);
+        if (i < dark.size()) {
+            gaps += QString::number(dark[i] - dark[i - 1]) + QLatin1Char(' ');
+            start = dark[i];
+        }
+    }
+    QVERIFY2(FTabCentres.size() == 6, qPrintable(QStringLiteral("gaps between labels: ") + gaps));
+    QVERIFY(dark.back() < 305);
+}
+
+void tst_E2E::lineAndRectangleOnTheWindowSurface()
+{
+    QCOMPARE(FTabCentres.size(), std::size_t(6));
+    TCanvas expected(&FWindowSurface);
+
+    ClickTab(1);
+    Drag({50, 60}, {150, 110});
+    expected.MoveTo(50, 60);
+    expected.LineTo(150, 110);
+    ExpectOutput(FWindowSurface);
+
+    ClickTab(2);
+    Drag({200, 100}, {300, 180});
+    expected.Rectangle(200, 100, 300, 180);
+    ExpectOutput(FWindowSurface);
+}
+
+void tst_E2E::uncoveringClearsTheWindowSurface()
+{
+    const QRect covered(250, 90, 100, 60);
+    const auto cover = FX.ShowCover(covered.translated(FOutputRect.topLeft()));
+    QThread::msleep(300);
+    FX.HideCover(cover);
+
+    TCanvas expected(&FWindowSurface);
+    expected.FillRect({covered.left(), covered.top(), covered.right() + 1, covered.bottom() + 1});
+    ExpectOutput(FWindowSurface);
+}
+
+// Qt repaints a resized window as a whole on X11: a repaint the program did not
+// ask for, so the surface grows and is cleared to white.
+void tst_E2E::resizingRepaintsTheWindowSurface()
+{
+    // Only downwards: to the right the drawing window would cover the new area.
+    FX.ResizeWindow(FOutput, {470, 440});
+    FWindowSurface = White({470, 440});
+    ExpectOutput(FWindowSurface);
+}
+
+void tst_E2E::figuresOnTheImageSurfaceStay()
+{
+    // Shown over the window, the image (no picture yet) lets the window be
+    // repainted beneath it; its first click selects it and ends the figure
+    // begun on the window surface on the image, from the image's pen position.
+    FX.Click(OnDraw({120, 120}));
+    FX.MoveTo({1200, 1000});
+    QThread::msleep(BetweenClicks);
+    TCanvas expected(&FWindowSurface);
+    expected.FillRect({0, 0, 465, 377});
+    ExpectOutput(FWindowSurface);
+
+    FX.Click(OnOutput({20, 20}));
+    FX.MoveTo({1200, 1000});
+    QThread::msleep(BetweenClicks);
+    Drag({100, 150}, {200, 250});
+    expected.Rectangle(0, 0, 20, 20);
+    expected.Rectangle(100, 150, 200, 250);
+    ExpectOutput(FWindowSurface);
+
+    const auto cover = FX.ShowCover(QRect(OnOutput({90, 140}), QSize(200, 150)));
+    QThread::msleep(300);
+    FX.HideCover(cover);
+    ExpectOutput(FWindowSurface);
+}
+
+void tst_E2E::repaintBringsToolWindowsToTheFront()
+{
+    FX.MoveWindow(FDraw, {300, 300});
+    QVERIFY(WaitFor([&] { return FX.Geometry(FDraw).topLeft() == QPoint(300, 300); }));
+    FX.RaiseWindow(FOutput);
+    QVERIFY2(WaitFor([&] { return FX.StackIndex(FDraw) > FX.StackIndex(FOutput); }, 10000),
+             "the drawing window stayed behind the output window");
+    QVERIFY(FX.StackIndex(FApp) > FX.StackIndex(FOutput));
+}
+
+void tst_E2E::closingTheOutputWindowEndsTheProgram()
+{
+    FX.RequestClose(FOutput);
+    QVERIFY(FProgram.waitForFinished(Patience));
+    QCOMPARE(FProgram.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(FProgram.exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_E2E)
+#include "tst_e2e.moc"
