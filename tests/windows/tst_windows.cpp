@@ -678,20 +678,24 @@ void tst_Windows::bindings_data()
         connect(DrawForm(), &TForm::broughtToFront, [] { ++raised; });
         ExposeOutput();
     }) << TCheck([] { return raised == 1; });
-    static bool hiddenAtDestroy = false;
+    // Each tool window is destroyed after the output window's FormDestroy, hidden.
+    static QStringList hiddenAtDestroy;
     QTest::newRow("frmOutput OnDestroy FormDestroy") << TAction([this] {
         ShowOutput();
-        hiddenAtDestroy = false;
-        TNotifyEvent destroy = DrawForm()->OnDestroy;
-        DrawForm()->OnDestroy = [destroy](QObject* sender) {
-            hiddenAtDestroy = !DrawForm()->isVisible() && !frmOutput->AppForm()->isVisible();
-            destroy(sender);
+        hiddenAtDestroy.clear();
+        auto recordHidden = [](TForm* form) {
+            TNotifyEvent destroy = form->OnDestroy;
+            form->OnDestroy = [form, destroy](QObject* sender) {
+                if (!form->isVisible())
+                    hiddenAtDestroy << form->objectName();
+                Fire(destroy, sender);
+            };
         };
-        QPointer<TfrmDraw> draw(DrawForm());
+        recordHidden(DrawForm());
+        recordHidden(frmOutput->AppForm());
         FApplication.reset();
         frmOutput = nullptr;
-        hiddenAtDestroy = hiddenAtDestroy && draw.isNull();
-    }) << TCheck([] { return hiddenAtDestroy; });
+    }) << TCheck([] { return hiddenAtDestroy == QStringList{"frmApp", "frmDraw"}; });
     QTest::newRow("frmDraw OnCreate and OnDestroy bound")
         << TAction([] {}) << TCheck([] { return DrawForm()->OnCreate && DrawForm()->OnDestroy; });
     QTest::newRow("Button1 OnClick Button1Click") << TAction([] {
