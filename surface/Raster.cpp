@@ -67,7 +67,18 @@ template <class F> void WithMode(TPenMode mode, F&& f)
     }
 }
 
-Pixel* Row(QImage& image, int y) { return reinterpret_cast<Pixel*>(image.scanLine(y)); }
+// The image's pixel rows, taken once per operation: taking bits() detaches a
+// shared image, which is worth doing once, not once per pixel.
+class Pixels
+{
+public:
+    explicit Pixels(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) {}
+    Pixel* Row(int y) const { return reinterpret_cast<Pixel*>(FBits + y * FStride); }
+
+private:
+    uchar* FBits;
+    qsizetype FStride;
+};
 
 template <TPenMode M> void SolidRow(Pixel* p, int n, Pixel P)
 {
@@ -83,13 +94,18 @@ template <TPenMode M> void SolidRow(Pixel* p, int n, Pixel P)
 
 template <TPenMode M> void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
 {
+    // mask[k] covers pixels x0 + k, x0 + k + 8, ...: the inner loop has fixed
+    // masks, which keeps it vectorised.
     std::array<Pixel, 8> mask;
     for (int k = 0; k < 8; ++k)
-        mask[k] = (bits >> k) & 1 ? ~Pixel(0) : 0;
-    for (int i = 0; i < n; ++i) {
-        const Pixel m = mask[(x0 + i) & 7];
-        p[i] = (p[i] & ~m) | (Combine<M>(P, p[i]) & m);
-    }
+        mask[k] = (bits >> ((x0 + k) & 7)) & 1 ? ~Pixel(0) : 0;
+    const auto put = [&](Pixel& q, Pixel m) { q = (q & ~m) | (Combine<M>(P, q) & m); };
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            put(p[i + k], mask[k]);
+    for (; i < n; ++i)
+        put(p[i], mask[i & 7]);
 }
 
 template <TPenMode M> void PatternRow(Pixel* p, int x0, int n, const Pixel* src, int width)
@@ -176,9 +192,10 @@ void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
     if (rect.isEmpty() || fill.kind == Fill::Kind::None)
         return;
     const int x0 = rect.left(), n = rect.width();
+    const Pixels pixels(image);
     WithMode(mode, [&]<TPenMode M>(ModeTag<M>) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* p = Row(image, y) + x0;
+            Pixel* p = pixels.Row(y) + x0;
             switch (fill.kind) {
             case Fill::Kind::Solid: SolidRow<M>(p, n, fill.color); break;
             case Fill::Kind::Hatch: HatchRow<M>(p, x0, n, fill.color, (*fill.hatch)[y & 7]); break;
@@ -213,32 +230,15 @@ Dash::Dash(TPenStyle style, int unit) : FUnit(std::max(unit, 1))
     }
 }
 
-bool Dash::On(std::int64_t pos) const
+void RegionBuilder::Flush()
 {
-    if (FPeriod == 0)
-        return true;
-    std::int64_t unit = (pos < 0 ? -pos : pos) / FUnit;
-    return FOn[std::size_t(unit % FPeriod)];
-}
-
-void RegionBuilder::Add(int y, int x0, int x1)
-{
-    const QRect span(x0, y, x1 - x0, 1);
-    const int band = y >> BandShift;
-    if (band == FBand) {
-        FBox |= span;
-        return;
-    }
     if (FBand >= 0)
-        FRects.push_back(FBox);
-    FBand = band;
-    FBox = span;
+        FRects.emplace_back(FLeft, FTop, FRight - FLeft, FBottom - FTop + 1);
 }
 
 QRegion RegionBuilder::Take()
 {
-    if (FBand >= 0)
-        FRects.push_back(FBox);
+    Flush();
     if (FRects.size() > 1 && FRects.front().top() > FRects.back().top())
         std::reverse(FRects.begin(), FRects.end());
     QRegion region;
@@ -290,23 +290,31 @@ template <class Plot> void ThinLine(const QImage& image, TPoint a, TPoint b, Plo
 
     const std::int64_t twoB = 2 * std::max<std::int64_t>(B, 1), twoA = 2 * A;
     const Int128 num = Int128(2) * lo * A + B;
-    std::int64_t q = std::int64_t(num / twoB), rem = std::int64_t(num % twoB);
-    for (std::int64_t i = lo; i <= hi; ++i) {
-        const int major = int(major0 + sMajor * i), minor = int(minor0 + sMinor * q);
-        if (xMajor)
-            plot(major, minor, i);
-        else
-            plot(minor, major, i);
-        rem += twoA;
-        if (rem >= twoB) {
-            rem -= twoB;
-            ++q;
+    const std::int64_t q = std::int64_t(num / twoB), rem = std::int64_t(num % twoB);
+    // Everything inside the clip fits an int from here on.
+    const auto walk = [&](auto xMajorTag) {
+        int major = int(major0 + sMajor * lo), minor = int(minor0 + sMinor * q);
+        const int stepMajor = int(sMajor), stepMinor = int(sMinor);
+        std::int64_t r = rem;
+        for (std::int64_t i = lo; i <= hi; ++i, major += stepMajor) {
+            if constexpr (decltype(xMajorTag)::value)
+                plot(major, minor, i);
+            else
+                plot(minor, major, i);
+            r += twoA;
+            if (r >= twoB) {
+                r -= twoB;
+                minor += stepMinor;
+            }
         }
-    }
+    };
+    if (xMajor)
+        walk(std::true_type{});
+    else
+        walk(std::false_type{});
 }
 
-// The open interval of x, on the horizontal line at height py, of points closer
-// than r to the segment from (ax, ay) to (bx, by). Empty when lo >= hi.
+// An open interval of x, grown by covering others; empty while lo >= hi.
 struct Interval
 {
     double lo = std::numeric_limits<double>::infinity();
@@ -320,10 +328,21 @@ struct Interval
     }
 };
 
+// Points closer than r to the segment from a to b, for a pen of width 2r with
+// round caps. The terms that do not change from row to row are worked out once.
 struct Capsule
 {
-    double ax, ay, bx, by, r;
-    double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    Capsule(double ax, double ay, double bx, double by, double r)
+        : ax(ax), ay(ay), bx(bx), by(by), r(r), len(std::hypot(bx - ax, by - ay))
+    {
+        if (len > 0) {
+            ux = (bx - ax) / len;
+            uy = (by - ay) / len;
+        }
+    }
+
+    double ax, ay, bx, by, r, len;
+    double ux = 0, uy = 0; // unit vector along the segment
 
     void CoverDisc(Interval& out, double cx, double cy, double py) const
     {
@@ -334,7 +353,7 @@ struct Capsule
         }
     }
 
-    // Solves lo < k*x + c < hi for x; k == 0 keeps everything or nothing.
+    // Narrows [l, h] to the x with lo <= k*x + c <= hi; k == 0 keeps all or nothing.
     static void Restrict(double& l, double& h, double k, double c, double lo, double hi)
     {
         if (k == 0) {
@@ -349,21 +368,28 @@ struct Capsule
         h = std::min(h, x2);
     }
 
+    // The x extent of the capsule on the horizontal line at height py.
     Interval At(double py) const
     {
         Interval out;
         CoverDisc(out, ax, ay, py);
         CoverDisc(out, bx, by, py);
         if (len > 0) {
-            // Along the segment: 0 <= s <= len; across it: |t| < r.
+            // Along the segment 0 <= s <= len, across it -r < t < r, both linear in x.
             double l = -std::numeric_limits<double>::infinity();
             double h = std::numeric_limits<double>::infinity();
             const double ey = py - ay;
-            Restrict(l, h, dx / len, -ax * dx / len + ey * dy / len, 0, len);
-            Restrict(l, h, dy / len, -ax * dy / len - ey * dx / len, -r, r);
+            Restrict(l, h, ux, ey * uy - ax * ux, 0, len);
+            Restrict(l, h, uy, -ey * ux - ax * uy, -r, r);
             out.Cover(l, h);
         }
         return out;
+    }
+
+    // Distance along the segment of the point (x, py), clamped to its ends.
+    double Along(double x, double py) const
+    {
+        return std::clamp((x - ax) * ux + (py - ay) * uy, 0.0, len);
     }
 };
 
@@ -371,7 +397,7 @@ template <class Plot>
 void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
 {
     const double offset = width % 2 ? 0.5 : 0.0;
-    const Capsule c{a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0};
+    const Capsule c(a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0);
     const double top = std::min(c.ay, c.by) - c.r, bottom = std::max(c.ay, c.by) + c.r;
     const int y0 = int(std::clamp(std::floor(top) - 1, 0.0, double(image.height())));
     const int y1 = int(std::clamp(std::ceil(bottom) + 1, 0.0, double(image.height() - 1)));
@@ -392,32 +418,34 @@ void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
 
 void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched)
 {
+    const Pixels pixels(image);
+    const Dash& dash = pen.dash;
     WithMode(pen.mode, [&]<TPenMode M>(ModeTag<M>) {
-        if (pen.width <= 1) {
+        const auto plot = [&](int x, int y) {
+            Pixel& p = pixels.Row(y)[x];
+            p = Combine<M>(pen.color, p);
+            touched.AddPixel(x, y);
+        };
+        if (pen.width <= 1 && dash.Solid()) {
+            ThinLine(image, a, b, [&](int x, int y, std::int64_t) { plot(x, y); });
+        } else if (pen.width <= 1) {
             ThinLine(image, a, b, [&](int x, int y, std::int64_t i) {
-                if (!pen.dash.On(i))
-                    return;
-                Pixel& p = Row(image, y)[x];
-                p = Combine<M>(pen.color, p);
-                touched.Add(y, x, x + 1);
+                if (dash.On(i))
+                    plot(x, y);
             });
-            return;
+        } else {
+            WideLine(image, a, b, pen.width, [&](int y, int x0, int x1, const Capsule& c) {
+                Pixel* row = pixels.Row(y);
+                touched.Add(y, x0, x1);
+                if (dash.Solid()) {
+                    SolidRow<M>(row + x0, x1 - x0, pen.color);
+                    return;
+                }
+                for (int x = x0; x < x1; ++x)
+                    if (dash.On(std::int64_t(c.Along(x + 0.5, y + 0.5))))
+                        row[x] = Combine<M>(pen.color, row[x]);
+            });
         }
-        WideLine(image, a, b, pen.width, [&](int y, int x0, int x1, const Capsule& c) {
-            Pixel* row = Row(image, y);
-            touched.Add(y, x0, x1);
-            if (pen.dash.Solid()) {
-                SolidRow<M>(row + x0, x1 - x0, pen.color);
-                return;
-            }
-            // Dashes follow the distance along the line, clamped to its ends.
-            const double py = y + 0.5 - c.ay;
-            for (int x = x0; x < x1; ++x) {
-                const double s = c.len > 0 ? ((x + 0.5 - c.ax) * c.dx + py * c.dy) / c.len : 0;
-                if (pen.dash.On(std::int64_t(std::clamp(s, 0.0, c.len))))
-                    row[x] = Combine<M>(pen.color, row[x]);
-            }
-        });
     });
 }
 
@@ -439,9 +467,10 @@ QRect Blit(QImage& image, int x, int y, const QImage& src)
     if (!Span(x, std::int64_t(x) + src.width(), image.width(), x0, x1) ||
         !Span(y, std::int64_t(y) + src.height(), image.height(), y0, y1))
         return {};
+    const Pixels pixels(image);
     for (int row = y0; row <= y1; ++row) {
         const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(row - y)) + (x0 - x);
-        std::memcpy(Row(image, row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(Pixel));
+        std::memcpy(pixels.Row(row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(Pixel));
     }
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
@@ -474,9 +503,10 @@ QRect Stretch(QImage& image, const TRect& r, const QImage& src)
         return {};
     const std::vector<int> xs = NearestMap(r.Left, w, src.width(), x0, x1);
     const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
+    const Pixels pixels(image);
     for (int y = y0; y <= y1; ++y) {
         const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
-        Pixel* to = Row(image, y) + x0;
+        Pixel* to = pixels.Row(y) + x0;
         for (std::size_t i = 0; i < xs.size(); ++i)
             to[i] = from[xs[i]];
     }

@@ -43,7 +43,10 @@ class Dash
 public:
     Dash(TPenStyle style, int unit);
     bool Solid() const { return FPeriod == 0; }
-    bool On(std::int64_t pos) const;
+    bool On(std::int64_t pos) const
+    {
+        return FPeriod == 0 || FOn[std::size_t(((pos < 0 ? -pos : pos) / FUnit) % FPeriod)];
+    }
 
     // Calls f(a, b) for each run a..b of "on" pixels within first..last, the
     // pattern starting at origin.
@@ -77,14 +80,45 @@ private:
 class RegionBuilder
 {
 public:
-    void Add(int y, int x0, int x1); // columns x0 .. x1-1 of row y
+    void Add(int y, int x0, int x1) // columns x0 .. x1-1 of row y
+    {
+        if (y >> BandShift != FBand) {
+            Flush();
+            FBand = y >> BandShift;
+            FTop = FBottom = y;
+            FLeft = x0;
+            FRight = x1;
+            return;
+        }
+        FTop = std::min(FTop, y);
+        FBottom = std::max(FBottom, y);
+        FLeft = std::min(FLeft, x0);
+        FRight = std::max(FRight, x1);
+    }
+    // For a monotone run of single pixels, as a thin line makes: only the first
+    // and last pixel of each band need to be seen.
+    void AddPixel(int x, int y)
+    {
+        if (y >> BandShift != FBand) {
+            Add(y, x, x + 1);
+            FFirstX = x;
+            return;
+        }
+        FTop = std::min(FTop, y);
+        FBottom = std::max(FBottom, y);
+        FLeft = std::min(FFirstX, x);
+        FRight = std::max(FFirstX, x) + 1;
+    }
     QRegion Take();
 
 private:
     static constexpr int BandShift = 4;
+    int FFirstX = 0;
+    void Flush();
+
     std::vector<QRect> FRects;
     int FBand = -1;
-    QRect FBox;
+    int FTop = 0, FBottom = 0, FLeft = 0, FRight = 0;
 };
 
 struct LinePen
