@@ -708,7 +708,7 @@ void tst_Windows::bindings_data()
         << run("show") << TCheck([] { return frmOutput->Image1->isVisible(); });
 }
 
-// Each binding of the layout tables, reached through its control.
+// Each event binding of the windows, reached through its control.
 void tst_Windows::bindings()
 {
     QFETCH(TAction, action);
