@@ -5,15 +5,18 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#define ZLIB_CONST
+#include <zlib.h>
 
 namespace PictureFile {
 
@@ -45,11 +48,6 @@ public:
 private:
     int FFd;
 };
-
-bool isRegularFile(const struct stat& st)
-{
-    return S_ISREG(st.st_mode);
-}
 
 // Reads to end of file; st_size is only a first guess (files in /proc report 0).
 // Returns false on a read error; a file past MaxFileBytes is a format error.
@@ -96,318 +94,37 @@ uchar byteAt(QByteArrayView data, qsizetype at)
     return uchar(data[at]);
 }
 
-// --- deflate -------------------------------------------------------------------------------
-// libpng inflates everything left in the image data after the last row, so a tiny picture
-// with megabytes of zeros behind it costs seconds. Counting what the stream would inflate to
-// takes time in proportion to its compressed size and no window.
+// --- zlib ----------------------------------------------------------------------------------
 
-class BitReader
+// Whether the zlib stream split over the parts inflates to more than limit bytes. A stream
+// that breaks or ends sooner is left to the decoder, which reports it.
+bool inflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
 {
-public:
-    explicit BitReader(const std::vector<QByteArrayView>& parts) : FParts(parts) {}
-
-    // -1 once the data has run out.
-    int Bits(int count)
-    {
-        if (FCount < count) {
-            Fill();
-            if (FCount < count)
-                return -1;
-        }
-        const int value = int(Peek(count));
-        Drop(count);
-        return value;
-    }
-    // The next bits without taking them; past the end of the data they read as zero.
-    quint32 Peek(int count)
-    {
-        if (FCount < count)
-            Fill();
-        return quint32(FBuffer & ((quint64(1) << count) - 1));
-    }
-    int Available() const { return FCount; }
-    void Drop(int count)
-    {
-        FBuffer >>= count;
-        FCount -= count;
-    }
-    void AlignToByte() { Drop(FCount % 8); }
-    bool SkipBytes(qsizetype count)
-    {
-        const int buffered = int(std::min<qsizetype>(count, FCount / 8));
-        Drop(8 * buffered);
-        count -= buffered;
-        while (count > 0 && FPart < FParts.size()) {
-            const qsizetype step = std::min(count, FParts[FPart].size() - FPos);
-            FPos += step;
-            count -= step;
-            NextPartIfDone();
-        }
-        return count == 0;
-    }
-
-private:
-    void Fill()
-    {
-        while (FCount <= 56) {
-            NextPartIfDone();
-            if (FPart == FParts.size())
-                return;
-            FBuffer |= quint64(byteAt(FParts[FPart], FPos++)) << FCount;
-            FCount += 8;
-        }
-    }
-    void NextPartIfDone()
-    {
-        while (FPart < FParts.size() && FPos == FParts[FPart].size()) {
-            ++FPart;
-            FPos = 0;
-        }
-    }
-
-    const std::vector<QByteArrayView>& FParts;
-    size_t FPart = 0;
-    qsizetype FPos = 0;
-    quint64 FBuffer = 0;
-    int FCount = 0;
-};
-
-constexpr int MaxCodeBits = 15;
-constexpr int FastBits = 10;
-
-// A canonical Huffman code: the number of codes of each length, the symbols in code order,
-// and a table that decodes codes of up to FastBits bits in one look-up.
-struct Huffman
-{
-    struct Entry
-    {
-        short Symbol = 0;
-        short Length = 0; // 0: longer than FastBits, or no such code
-    };
-    std::array<short, MaxCodeBits + 1> Count{};
-    std::array<short, 288> Symbol{};
-    std::array<Entry, 1 << FastBits> Fast{};
-
-    // Returns 0 for a complete code, > 0 for an incomplete one, < 0 for an over-full one.
-    int Build(const short* lengths, int n)
-    {
-        Count.fill(0);
-        for (int s = 0; s < n; ++s)
-            ++Count[lengths[s]];
-        Fast.fill({});
-        if (Count[0] == n)
-            return 0;
-        int left = 1;
-        for (int len = 1; len <= MaxCodeBits; ++len) {
-            left = 2 * left - Count[len];
-            if (left < 0)
-                return left;
-        }
-        std::array<short, MaxCodeBits + 1> offset{};
-        std::array<int, MaxCodeBits + 1> nextCode{};
-        for (int len = 1; len < MaxCodeBits; ++len) {
-            offset[len + 1] = short(offset[len] + Count[len]);
-            nextCode[len + 1] = (nextCode[len] + Count[len]) << 1;
-        }
-        for (int s = 0; s < n; ++s) {
-            const int len = lengths[s];
-            if (len == 0)
-                continue;
-            Symbol[offset[len]++] = short(s);
-            const int code = nextCode[len]++;
-            if (len <= FastBits)
-                for (int i = reversed(code, len); i < (1 << FastBits); i += 1 << len)
-                    Fast[i] = {short(s), short(len)};
-        }
-        return left;
-    }
-
-    // -1 for data that ran out or a code that is not there.
-    int Decode(BitReader& in) const
-    {
-        const Entry e = Fast[in.Peek(FastBits)];
-        if (e.Length > 0 && e.Length <= in.Available()) {
-            in.Drop(e.Length);
-            return e.Symbol;
-        }
-        int code = 0, first = 0, index = 0;
-        for (int len = 1; len <= MaxCodeBits; ++len) {
-            const int bit = in.Bits(1);
-            if (bit < 0)
-                return -1;
-            code |= bit;
-            const int count = Count[len];
-            if (code - count < first)
-                return Symbol[index + (code - first)];
-            index += count;
-            first = (first + count) << 1;
-            code <<= 1;
-        }
-        return -1;
-    }
-
-private:
-    // Codes go into the stream first bit first, so a look-up by the next bits is reversed.
-    static int reversed(int code, int len)
-    {
-        int r = 0;
-        for (int i = 0; i < len; ++i, code >>= 1)
-            r = (r << 1) | (code & 1);
-        return r;
-    }
-};
-
-class InflatedSize
-{
-public:
-    InflatedSize(const std::vector<QByteArrayView>& parts, qint64 limit) : FIn(parts), FLimit(limit)
-    {}
-
-    // The bytes the zlib stream yields before it ends or breaks, or limit + 1 once it
-    // would yield more than limit.
-    qint64 Count()
-    {
-        if (!ZlibHeader())
-            return 0;
-        int last = 0;
-        while (last == 0 && FTotal <= FLimit) {
-            last = FIn.Bits(1);
-            const int type = FIn.Bits(2);
-            const bool ok = type == 0   ? Stored()
-                            : type == 1 ? Codes(FixedTables().first, FixedTables().second)
-                            : type == 2 ? Dynamic()
-                                        : false;
-            if (!ok || last < 0)
-                break;
-        }
-        return std::min(FTotal, FLimit + 1);
-    }
-
-private:
-    bool ZlibHeader()
-    {
-        const int cmf = FIn.Bits(8);
-        const int flg = FIn.Bits(8);
-        return cmf >= 0 && flg >= 0 && (cmf & 0x0f) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 &&
-               (cmf * 256 + flg) % 31 == 0;
-    }
-
-    bool Stored()
-    {
-        FIn.AlignToByte();
-        const int lo = FIn.Bits(16);
-        const int inverted = FIn.Bits(16);
-        if (lo < 0 || inverted < 0 || lo != (~inverted & 0xffff))
-            return false;
-        FTotal += lo;
-        return FIn.SkipBytes(lo);
-    }
-
-    static const std::pair<Huffman, Huffman>& FixedTables()
-    {
-        static const std::pair<Huffman, Huffman> tables = [] {
-            std::array<short, 288> lengths{};
-            std::fill(lengths.begin(), lengths.begin() + 144, 8);
-            std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
-            std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
-            std::fill(lengths.begin() + 280, lengths.end(), 8);
-            std::pair<Huffman, Huffman> t;
-            t.first.Build(lengths.data(), 288);
-            std::fill(lengths.begin(), lengths.begin() + 30, 5);
-            t.second.Build(lengths.data(), 30);
-            return t;
-        }();
-        return tables;
-    }
-
-    bool Dynamic()
-    {
-        const int nlen = FIn.Bits(5) + 257;
-        const int ndist = FIn.Bits(5) + 1;
-        const int ncode = FIn.Bits(4) + 4;
-        if (nlen < 257 || ndist < 1 || ncode < 4 || nlen > 286 || ndist > 30)
-            return false;
-        static constexpr std::array<int, 19> order{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                                   11, 4,  12, 3, 13, 2, 14, 1, 15};
-        std::array<short, 320> lengths{};
-        for (int i = 0; i < ncode; ++i) {
-            const int len = FIn.Bits(3);
-            if (len < 0)
-                return false;
-            lengths[order[i]] = short(len);
-        }
-        Huffman lencode;
-        if (lencode.Build(lengths.data(), 19) != 0)
-            return false;
-        if (!CodeLengths(lencode, lengths.data(), nlen + ndist) || lengths[256] == 0)
-            return false;
-        // A code of a single symbol may be incomplete; anything else must fill its tree.
-        Huffman lit, dist;
-        const int litLeft = lit.Build(lengths.data(), nlen);
-        const int distLeft = dist.Build(lengths.data() + nlen, ndist);
-        const auto usable = [](int left, const Huffman& h, int n) {
-            return left == 0 || (left > 0 && n - h.Count[0] == 1);
-        };
-        return usable(litLeft, lit, nlen) && usable(distLeft, dist, ndist) && Codes(lit, dist);
-    }
-
-    bool CodeLengths(const Huffman& lencode, short* lengths, int n)
-    {
-        for (int i = 0; i < n;) {
-            const int sym = lencode.Decode(FIn);
-            if (sym < 0)
-                return false;
-            if (sym < 16) {
-                lengths[i++] = short(sym);
-                continue;
-            }
-            // 16 repeats the previous length 3-6 times, 17 and 18 write 3-10 and 11-138 zeros.
-            const int extra = FIn.Bits(sym == 16 ? 2 : sym == 17 ? 3 : 7);
-            const int repeat = (sym == 18 ? 11 : 3) + extra;
-            if (extra < 0 || (sym == 16 && i == 0) || i + repeat > n)
-                return false;
-            std::fill(lengths + i, lengths + i + repeat, sym == 16 ? lengths[i - 1] : short(0));
-            i += repeat;
-        }
-        return true;
-    }
-
-    bool Codes(const Huffman& lit, const Huffman& dist)
-    {
-        static constexpr std::array<short, 29> lengthBase{
-            3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static constexpr std::array<short, 29> lengthExtra{
-            0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        static constexpr std::array<short, 30> distExtra{0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
-                                                         4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
-                                                         9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-        while (FTotal <= FLimit) {
-            int sym = lit.Decode(FIn);
-            if (sym < 0)
-                return false;
-            if (sym < 256) {
-                ++FTotal;
-                continue;
-            }
-            if (sym == 256)
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        throw std::bad_alloc();
+    const auto release = qScopeGuard([&] { inflateEnd(&stream); });
+    std::array<Bytef, 16 << 10> scratch;
+    qint64 total = 0;
+    for (const QByteArrayView part : parts) {
+        stream.next_in = reinterpret_cast<const Bytef*>(part.data());
+        stream.avail_in = uInt(part.size());
+        int status;
+        // A full scratch buffer may leave output pending after the last input byte.
+        do {
+            stream.next_out = scratch.data();
+            stream.avail_out = uInt(scratch.size());
+            status = inflate(&stream, Z_NO_FLUSH);
+            total += qint64(scratch.size() - stream.avail_out);
+            if (total > limit)
                 return true;
-            sym -= 257;
-            if (sym >= 29)
-                return false;
-            const int extra = FIn.Bits(lengthExtra[sym]);
-            const int distSym = dist.Decode(FIn);
-            if (extra < 0 || distSym < 0 || distSym >= 30 || FIn.Bits(distExtra[distSym]) < 0)
-                return false;
-            FTotal += lengthBase[sym] + extra;
-        }
-        return true;
+        } while (status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
+        // Z_BUF_ERROR only says this part is used up.
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            return false;
     }
-
-    BitReader FIn;
-    qint64 FLimit;
-    qint64 FTotal = 0;
-};
+    return false;
+}
 
 // --- PNG -----------------------------------------------------------------------------------
 
@@ -453,10 +170,17 @@ qint64 pngRawSize(const PngHeader& h)
     return total;
 }
 
+// libpng inflates any surplus image data after the last row. Up to the picture's own size
+// again, or 1 MiB for a small one, is tolerated: the work stays in proportion to the picture.
+qint64 pngInflateLimit(qint64 rawSize)
+{
+    return rawSize + std::max(rawSize, qint64(1) << 20);
+}
+
 // libpng allocates whatever a chunk claims (2 GiB for a 52-byte file) before it notices the
-// file is shorter, and it inflates surplus image data to the end. So: every chunk lies inside
-// the bytes, the file reaches IEND, the picture is within budget and its compressed data does
-// not inflate to more than the picture holds.
+// file is shorter, and it inflates surplus image data to its end. So: every chunk lies inside
+// the bytes, the file reaches IEND (what follows is ignored), the picture is within budget and
+// its compressed data does not inflate far beyond what the picture holds.
 bool pngSound(QByteArrayView data)
 {
     PngHeader header;
@@ -466,7 +190,7 @@ bool pngSound(QByteArrayView data)
             return false;
         const quint32 length = be32(data, at);
         const QByteArrayView type = data.sliced(at + 4, 4);
-        if (length > 0x7fffffffu || length > quint64(data.size() - at - 12))
+        if (length > quint64(data.size() - at - 12))
             return false;
         const QByteArrayView body = data.sliced(at + 8, length);
         if (at == PngSignatureSize) {
@@ -483,8 +207,7 @@ bool pngSound(QByteArrayView data)
         }
         at += 12 + length;
     }
-    const qint64 rawSize = pngRawSize(header);
-    return InflatedSize(imageData, rawSize).Count() <= rawSize;
+    return !inflatesBeyond(imageData, pngInflateLimit(pngRawSize(header)));
 }
 
 // An icon directory may hold whole PNG files, which go to the same decoder.
@@ -515,11 +238,8 @@ constexpr int MaxJpegScans = 100;
 qsizetype jpegScanEnd(QByteArrayView data, qsizetype at)
 {
     for (;;) {
-        const void* ff = std::memchr(data.data() + at, 0xff, size_t(data.size() - at));
-        if (!ff)
-            return -1;
-        at = static_cast<const char*>(ff) - data.data();
-        if (at + 1 >= data.size())
+        at = data.indexOf('\xff', at);
+        if (at < 0 || at + 1 >= data.size())
             return -1;
         const uchar next = byteAt(data, at + 1);
         if (next != 0x00 && next != 0xff && (next < 0xd0 || next > 0xd7))
@@ -534,10 +254,9 @@ bool jpegSound(QByteArrayView data)
 {
     int scans = 0;
     for (qsizetype at = 2;;) {
-        const void* ff = std::memchr(data.data() + at, 0xff, size_t(data.size() - at));
-        if (!ff)
+        at = data.indexOf('\xff', at);
+        if (at < 0)
             return false;
-        at = static_cast<const char*>(ff) - data.data();
         while (at < data.size() && byteAt(data, at) == 0xff)
             ++at;
         if (at >= data.size())
@@ -682,11 +401,11 @@ QByteArray ReadBytes(const QString& path)
     // Opening a device can act by itself (a tape rewinds, a watchdog arms), so only regular
     // files are opened; fstat on the descriptor is the check that counts.
     struct stat st;
-    if (::stat(name.constData(), &st) != 0 || !isRegularFile(st))
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throwOpenError(path);
     const FileDescriptor file(
         ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !isRegularFile(st))
+    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         throwOpenError(path);
     QByteArray bytes;
     if (!readToEnd(file.Get(), st.st_size, bytes))

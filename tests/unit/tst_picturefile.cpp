@@ -94,6 +94,11 @@ QImage grayPicture()
     return quadrants(qRgb(32, 32, 32), qRgb(96, 96, 96), qRgb(160, 160, 160), qRgb(224, 224, 224));
 }
 
+QImage tinyPicture()
+{
+    return quadrants(qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), 4);
+}
+
 QImage gradient(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -175,6 +180,13 @@ QByteArray rgbRows(const QImage& image)
         }
     }
     return raw;
+}
+
+// Filtered rows of a black 1024x1024 8-bit gray picture: more than 1 MiB, so the surplus
+// image data allowed is as much again.
+QByteArray blackGrayRows()
+{
+    return QByteArray(1024 * (1 + 1024), '\0');
 }
 
 // Gray rows of the seven Adam7 passes, one or eight bits a pixel.
@@ -322,6 +334,10 @@ QList<Sample> samples()
     const QImage big = gradient(200, 120);
     const QImage interlaced8 = grayPattern(9, 11, 8), interlaced1 = grayPattern(13, 6, 1);
     const QImage tiny8 = grayPattern(1, 1, 8), odd8 = grayPattern(3, 2, 8);
+    const QImage tiny = tinyPicture();
+    QImage black(1024, 1024, QImage::Format_RGB32);
+    black.fill(qRgb(0, 0, 0));
+    const QByteArray blackRows = blackGrayRows();
     const QByteArray baseline = encoded(colour, "jpeg"),
                      progressive = encoded(colour, "jpeg", true);
     QImage colourAlpha = colour.convertToFormat(QImage::Format_ARGB32);
@@ -361,6 +377,17 @@ QList<Sample> samples()
          png(ihdr(1, 1, 8, 0, 1), zlibStream(interlacedGrayRows(tiny8, 8), 0)), tiny8},
         {"png interlaced 3x2", "png", "picture.jpg",
          png(ihdr(3, 2, 8, 0, 1), zlibStream(interlacedGrayRows(odd8, 8), 6)), odd8},
+        // What follows IEND is not read; surplus image data within bounds costs little.
+        {"png with bytes after IEND", "png", "picture.gif",
+         encoded(colour, "png") + "appended by a download tool", colour},
+        {"png data one byte too long", "png", "picture.jpg",
+         png(ihdr(4, 4, 8, 2, 0), zlibStream(rgbRows(tiny) + '\0', 9)), tiny},
+        {"png interlaced data one byte too long", "png", "picture.jpg",
+         png(ihdr(3, 2, 8, 0, 1), zlibStream(interlacedGrayRows(odd8, 8) + '\0', 0)), odd8},
+        {"png data 1 MiB too long", "png", "picture.jpg",
+         png(ihdr(4, 4, 8, 2, 0), zlibStream(rgbRows(tiny) + QByteArray(1 << 20, '\0'), 9)), tiny},
+        {"png 1024x1024 data twice as long", "png", "picture.jpg",
+         png(ihdr(1024, 1024, 8, 0, 0), zlibStream(blackRows + blackRows, 9)), black},
         {"xbm", "xbm", "picture.png", encoded(mono, "xbm"), mono},
         {"xpm", "xpm", "picture.bmp", encoded(colour, "xpm"), colour},
     };
@@ -654,8 +681,8 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
             c = char(rng.bounded(256));
         return b;
     };
-    const QByteArray tinyRows =
-        rgbRows(quadrants(qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), 4));
+    const QByteArray tinyRows = rgbRows(tinyPicture());
+    const QByteArray blackRows = blackGrayRows();
     const QByteArray tinyPng = png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows, 9));
     const auto ico = [](const QByteArray& payload) {
         return QByteArray("\0\0\x01\0\x01\0\x04\x04\0\0\x01\0\x20\0", 14) +
@@ -688,12 +715,13 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
         << PngSignature + ihdr(4, 4, 8, 2, 0).replace(21, 1, "\x55") + tinyPng.mid(33) << false;
     QTest::newRow("png without IEND") << tinyPng.chopped(12) << false;
     QTest::newRow("png data inflates to 16 MiB") << bomb << true;
-    QTest::newRow("png data one byte too long")
-        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + '\0', 9)) << false;
-    QTest::newRow("png interlaced data one byte too long")
-        << png(ihdr(3, 2, 8, 0, 1),
-               zlibStream(interlacedGrayRows(grayPattern(3, 2, 8), 8) + '\0', 0))
-        << false;
+    QTest::newRow("png data inflates to 16 MiB behind an empty IDAT")
+        << PngSignature + ihdr(4, 4, 8, 2, 0) + chunk("IDAT", {}) + bomb.mid(33) << true;
+    QTest::newRow("png data 1 MiB and one byte too long")
+        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + QByteArray((1 << 20) + 1, '\0'), 9))
+        << true;
+    QTest::newRow("png 1024x1024 data one byte more than twice as long")
+        << png(ihdr(1024, 1024, 8, 0, 0), zlibStream(blackRows + blackRows + '\0', 9)) << true;
     QTest::newRow("png data short")
         << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows.chopped(1), 9)) << false;
     QTest::newRow("png bad colour type")
