@@ -149,6 +149,7 @@ private slots:
     void brushStyleOverPattern_data();
     void brushStyleOverPattern();
     void pickingTheShownEntrySetsItAgain();
+    void patternsOutliveTheWindow();
 
 private:
     QString Path(const QString& name) const { return FDir->filePath(name); }
@@ -723,6 +724,14 @@ void tst_Appearance::pickingTheShownEntrySetsItAgain()
 
     QCOMPARE(FA->Brush().Style(), bsCross);
     QCOMPARE(PatternText(FA->Brush()), QStringLiteral("none"));
+}
+
+void tst_Appearance::patternsOutliveTheWindow()
+{
+    Paste(QStringLiteral("red.png"));
+    FApplication.reset();
+    FForm = nullptr;
+    QCOMPARE(PatternText(FA->Brush()), QStringLiteral("4x4 ff0000"));
 }
 
 QTEST_MAIN(tst_Appearance)
