@@ -1,5 +1,7 @@
 #pragma once
 
+#include <TPen.h>
+
 // Keeps a copy of a pen, brush or font, made with Assign, and assigns it back
 // when the scope ends, also when drawing throws.
 template <class T>
@@ -18,4 +20,23 @@ public:
 private:
     T& FTarget;
     T FSaved;
+};
+
+// Keeps a pen's mode, the one attribute the transient figures change, and puts
+// it back when the scope ends, also when drawing throws.
+class TSavedPenMode
+{
+public:
+    explicit TSavedPenMode(TPen& pen)
+        : FPen(pen)
+        , FMode(pen.Mode())
+    {
+    }
+    ~TSavedPenMode() { FPen.SetMode(FMode); }
+    TSavedPenMode(const TSavedPenMode&) = delete;
+    TSavedPenMode& operator=(const TSavedPenMode&) = delete;
+
+private:
+    TPen& FPen;
+    TPenMode FMode;
 };
