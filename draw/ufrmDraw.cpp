@@ -3,15 +3,14 @@
 #include "TSaved.h"
 #include "ufrmOutput.h"
 
-// The Bitmap and Text pages commit nothing yet and no page has feedback yet;
-// Animate! never commits.
+// Animate! neither follows the pointer nor commits.
 const std::array<TfrmDraw::TTool, 6> TfrmDraw::Tools{{
-    {nullptr, &TfrmDraw::DrawPoint},     // Point
-    {nullptr, &TfrmDraw::DrawLine},      // Line
-    {nullptr, &TfrmDraw::DrawRectangle}, // Rectangle
-    {nullptr, nullptr},                  // Bitmap
-    {nullptr, nullptr},                  // Text
-    {nullptr, nullptr},                  // Animate!
+    {nullptr, &TfrmDraw::DrawPoint},                   // Point
+    {&TfrmDraw::RubberLine, &TfrmDraw::DrawLine},      // Line
+    {&TfrmDraw::RubberRect, &TfrmDraw::DrawRectangle}, // Rectangle
+    {&TfrmDraw::RubberRect, &TfrmDraw::DrawBitmap},    // Bitmap
+    {&TfrmDraw::RubberRect, &TfrmDraw::DrawText},      // Text
+    {nullptr, nullptr},                                // Animate!
 }};
 
 TfrmDraw::TfrmDraw(TForm* owner)
@@ -19,6 +18,10 @@ TfrmDraw::TfrmDraw(TForm* owner)
     , OpenDialog1(this)
 {
     setupUi(this);
+    // An editable combo box picks the item whose text was typed once editing
+    // ends; here the chosen item changes only when one is picked from the list.
+    QObject::disconnect(cmbVAlign->lineEdit(), &QLineEdit::editingFinished, cmbVAlign, nullptr);
+    QObject::disconnect(cmbVAlign->lineEdit(), &QLineEdit::returnPressed, cmbVAlign, nullptr);
     OpenDialog1.SetTitle(QStringLiteral("Open"));
     Timer1.SetInterval(100);
     BindEvents();
@@ -29,6 +32,7 @@ void TfrmDraw::BindEvents()
     OnCreate = Handler(&TfrmDraw::FormCreate);
     OnDestroy = Handler(&TfrmDraw::FormDestroy);
     Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);
+    Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);
     Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);
 }
 
@@ -102,13 +106,85 @@ void TfrmDraw::DrawPoint(int X, int Y)
 
 void TfrmDraw::DrawLine(int X, int Y)
 {
+    if (chkRubber->isChecked()) {
+        RubberLine(X, Y, false);
+        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+    }
     FCanvas->LineTo(X, Y);
 }
 
 void TfrmDraw::DrawRectangle(int X, int Y)
 {
+    if (chkRubber->isChecked())
+        RubberRect(X, Y, false);
     const TPoint pen = FCanvas->PenPos();
     FCanvas->Rectangle(pen.X, pen.Y, X, Y);
+}
+
+void TfrmDraw::DrawBitmap(int X, int Y)
+{
+    if (chkRubber->isChecked())
+        RubberRect(X, Y, false);
+    // Corners as they come: a release left of or above the pen mirrors the
+    // picture, and the surface draws nothing while no picture is loaded.
+    if (chkStretch->isChecked()) {
+        const TPoint pen = FCanvas->PenPos();
+        FCanvas->StretchDraw({pen.X, pen.Y, X, Y}, FBitmap.get());
+    } else {
+        FCanvas->Draw(X, Y, FBitmap.get());
+    }
+}
+
+void TfrmDraw::DrawText(int X, int Y)
+{
+    if (chkRubber->isChecked())
+        RubberRect(X, Y, false);
+    if (!chkTextRect->isChecked()) {
+        FCanvas->TextOut(X, Y, edtText->text());
+        return;
+    }
+    const int flags = (1 << cmbHAlign->currentIndex()) + (1 << (cmbVAlign->currentIndex() + 3));
+    FCanvas->TextRect({FStartPoint.X, FStartPoint.Y, X, Y}, FStartPoint.X, FStartPoint.Y,
+                      edtText->text(), flags);
+}
+
+void TfrmDraw::RubberLine(int X, int Y, bool Redraw)
+{
+    const TSavedPenMode savedMode(FCanvas->Pen());
+    FCanvas->Pen().SetMode(pmNotXor);
+    FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+    FCanvas->LineTo(FLastPoint.X, FLastPoint.Y);
+    if (Redraw) {
+        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+        FCanvas->LineTo(X, Y);
+    }
+    FLastPoint = {X, Y};
+}
+
+void TfrmDraw::RubberRect(int X, int Y, bool Redraw)
+{
+    const TSavedPenMode savedMode(FCanvas->Pen());
+    const TSaved<TBrush> savedBrush(FCanvas->Brush());
+    // Outlined only, also over a pattern brush, which bsClear drops until the
+    // saved brush comes back.
+    FCanvas->Pen().SetMode(pmNotXor);
+    FCanvas->Brush().SetStyle(bsClear);
+    FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+    FCanvas->Rectangle(FStartPoint.X, FStartPoint.Y, FLastPoint.X, FLastPoint.Y);
+    if (Redraw) {
+        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+        FCanvas->Rectangle(FStartPoint.X, FStartPoint.Y, X, Y);
+    }
+    FLastPoint = {X, Y};
+}
+
+void TfrmDraw::cmdFileNameClick(QObject* /*Sender*/)
+{
+    OpenDialog1.SetFileName(edtFileName->text());
+    if (!OpenDialog1.Execute())
+        return;
+    edtFileName->setText(OpenDialog1.FileName());
+    FBitmap->LoadFromFile(edtFileName->text());
 }
 
 void TfrmDraw::Button1Click(QObject* /*Sender*/)

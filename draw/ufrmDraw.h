@@ -58,6 +58,14 @@ private:
     void DrawPoint(int X, int Y);
     void DrawLine(int X, int Y);
     void DrawRectangle(int X, int Y);
+    void DrawBitmap(int X, int Y);
+    void DrawText(int X, int Y);
+    void cmdFileNameClick(QObject* Sender);
+
+    // Rubber-band steps: remove the figure from FStartPoint to FLastPoint by
+    // drawing it again in pmNotXor, draw the new one to (X, Y) when Redraw.
+    void RubberLine(int X, int Y, bool Redraw);
+    void RubberRect(int X, int Y, bool Redraw);
 
     TCanvas* FCanvas = nullptr;
     TRect FClipRect;
