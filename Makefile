@@ -30,5 +30,16 @@ bench: deps
 	cmake --build --preset release -j $(JOBS)
 	scripts/run-bench build/release/bench
 
+# Installs the default build under PREFIX (/usr/local unless given; DESTDIR as usual). It does not
+# build, so that `sudo make install` after `make build` leaves build/ to its owner.
+.PHONY: install package
+install:
+	@test -f build/default/cmake_install.cmake || { echo "make install: nothing built; run make build first" >&2; exit 1; }
+	cmake --install build/default $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package, build/default/plenk-graphics_<version>_<arch>.deb.
+package: build
+	cmake --build --preset default --target package
+
 clean:
 	rm -rf build
