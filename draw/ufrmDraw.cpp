@@ -34,6 +34,9 @@ void TfrmDraw::BindEvents()
     Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);
     Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);
     Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);
+    Bind(cmdWiggle, &QPushButton::clicked, &TfrmDraw::cmdWiggleClick);
+    Bind(spinInterval, &QSpinBox::valueChanged, &TfrmDraw::spinIntervalChanged);
+    Timer1.OnTimer = Handler(&TfrmDraw::Timer1Timer);
 }
 
 void TfrmDraw::FormCreate(QObject* /*Sender*/)
@@ -200,4 +203,73 @@ void TfrmDraw::Button1Click(QObject* /*Sender*/)
 void TfrmDraw::chkImageClick(QObject* /*Sender*/)
 {
     frmOutput->Image1->setVisible(chkImage->isChecked());
+}
+
+void TfrmDraw::cmdWiggleClick(QObject* /*Sender*/)
+{
+    // A stop is only requested here: the next step erases the figure.
+    if (FWiggling) {
+        FWiggling = false;
+        return;
+    }
+    FWigglePos = {0, FClipRect.Bottom / 2};
+    DrawFlat();
+    FWigglePhase = 0;
+    Timer1.SetEnabled(true);
+    FWiggling = true;
+    cmdWiggle->setText(QStringLiteral("Stop"));
+}
+
+void TfrmDraw::Timer1Timer(QObject* /*Sender*/)
+{
+    if (FWigglePhase == 0)
+        DrawFlat();
+    else
+        DrawBump();
+    if (!FWiggling) {
+        Timer1.SetEnabled(false);
+        cmdWiggle->setText(QStringLiteral("Wiggle"));
+    } else if (FWigglePhase == 0) {
+        FWigglePos.X += 10;
+        if (FWigglePos.X > FClipRect.Right)
+            FWigglePos.X = 0;
+        DrawBump();
+        FWigglePhase = 1;
+    } else {
+        DrawFlat();
+        FWigglePhase = 0;
+    }
+}
+
+void TfrmDraw::spinIntervalChanged(QObject* /*Sender*/, int /*NewValue*/)
+{
+    Timer1.SetInterval(spinInterval->value());
+}
+
+namespace {
+
+// Lines from `from` through each point given relative to it, with the thick
+// inverting pen of the animation; the surface's own pen comes back afterwards,
+// also when drawing throws.
+void DrawWiggleLines(TCanvas& canvas, TPoint from, std::initializer_list<TPoint> offsets)
+{
+    const TSaved<TPen> savedPen(canvas.Pen());
+    canvas.Pen().SetWidth(5);
+    canvas.Pen().SetColor(clBlack);
+    canvas.Pen().SetMode(pmNotXor);
+    canvas.MoveTo(from.X, from.Y);
+    for (const TPoint& offset : offsets)
+        canvas.LineTo(from.X + offset.X, from.Y + offset.Y);
+}
+
+} // namespace
+
+void TfrmDraw::DrawFlat()
+{
+    DrawWiggleLines(*FCanvas, FWigglePos, {{40, 0}});
+}
+
+void TfrmDraw::DrawBump()
+{
+    DrawWiggleLines(*FCanvas, FWigglePos, {{15, -10}, {30, 0}});
 }

@@ -67,6 +67,16 @@ private:
     void RubberLine(int X, int Y, bool Redraw);
     void RubberRect(int X, int Y, bool Redraw);
 
+    // The wiggle animation: each timer step toggles between the flat and the
+    // bump figure at FWigglePos, moving on 10 pixels every second step.
+    void cmdWiggleClick(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void spinIntervalChanged(QObject* Sender, int NewValue);
+    // Each draws its figure at FWigglePos with a thick NotXor pen, so a second
+    // call at the same place erases it; the pen is left at the figure's end.
+    void DrawFlat();
+    void DrawBump();
+
     TCanvas* FCanvas = nullptr;
     TRect FClipRect;
     TPoint FStartPoint;
