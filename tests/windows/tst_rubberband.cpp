@@ -1,6 +1,7 @@
 // Rubber-band feedback in the drawing window: whatever the drag, the pen and
 // the brush, the feedback leaves no trace once the figure is committed.
 
+#include "DrawingChecks.h"
 #include "TestSupport.h"
 
 #include <TApplication.h>
@@ -31,38 +32,6 @@ constexpr int HFlags[] = {1, 2, 4};
 constexpr int VFlags[] = {8, 16, 32};
 constexpr TColor Grey = 0x8090A0;
 
-TfrmDraw* DrawForm()
-{
-    return frmOutput->DrawForm();
-}
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void ShowOutput()
-{
-    frmOutput->Show();
-    if (!QTest::qWaitForWindowExposed(frmOutput))
-        qFatal("output window not exposed");
-    Settle();
-}
-
-QString FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
-}
-
 // Draws a figure the way the feedback does: NotXor, never filled.
 void DrawFeedback(TCanvas& canvas, bool line, TPoint from, TPoint to)
 {
@@ -77,30 +46,6 @@ void DrawFeedback(TCanvas& canvas, bool line, TPoint from, TPoint to)
         canvas.Rectangle(from.X, from.Y, to.X, to.Y);
     canvas.Pen().SetMode(mode);
     canvas.Brush().Assign(brush);
-}
-
-// Runs a drag script on the output window: the pointer steps of TPointer::Run,
-// "tick" and "untick" (RubberBand), and "start X Y", "drag X Y", "end X Y",
-// which call the drawing window's press, move and release directly, so that a
-// release can come without a move to its point.
-void RunDrag(TPointer& pointer, const QString& script)
-{
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        const QString verb = words.value(0);
-        const int x = words.value(1).toInt(), y = words.value(2).toInt();
-        if (verb == u"tick" || verb == u"untick")
-            DrawForm()->chkRubber->setChecked(verb == u"tick");
-        else if (verb == u"start")
-            DrawForm()->StartDraw(frmOutput, mbLeft, {}, x, y);
-        else if (verb == u"drag")
-            DrawForm()->MoveDraw(frmOutput, {}, x, y);
-        else if (verb == u"end")
-            DrawForm()->EndDraw(frmOutput, mbLeft, {}, x, y);
-        else
-            pointer.Run(step);
-        Settle();
-    }
 }
 
 // The grey surface with figures drawn by a canvas of its own, in the given pen

@@ -1,0 +1,23 @@
+#pragma once
+// Helpers of the drawing window tests: the program's windows settled and
+// shown, and images compared with the first differing pixel named.
+
+#include <QImage>
+#include <QString>
+
+class TfrmDraw;
+class TPointer;
+
+TfrmDraw* DrawForm();
+// Delivers what is posted, paints included.
+void Settle();
+// Shows the output window and waits until it is on the screen.
+void ShowOutput();
+QString FirstDifference(const QImage& actual, const QImage& expected);
+
+// Runs a drag script on the output window: the pointer steps of TPointer::Run,
+// "tick" and "untick" (RubberBand), "pen X Y" (the pen moved between mouse
+// events, as an animation step leaves it), and "start X Y", "drag X Y", "end X Y",
+// which call the drawing window's press, move and release directly, so that a
+// release can come without a move to its point.
+void RunDrag(TPointer& pointer, const QString& script);
