@@ -1,0 +1,191 @@
+// Rubber-band feedback in the real program on a real X server: a rectangle
+// dragged with many real pointer moves shows its outline while the button is
+// held, and once released the screen shows the committed rectangle alone.
+
+#include "TXServer.h"
+
+#include <TCanvas.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
+const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
+const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
+// Longer than any double-click interval, so that two clicks stay two clicks.
+constexpr int BetweenClicks = 600;
+constexpr int Patience = 30000;
+const QPoint Aside{1200, 1000};
+
+bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void Keys(const QStringList& keys)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys), 0);
+}
+
+QString FirstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size differs");
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
+                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return {};
+}
+
+// The feedback outline from `from` to `to` on top of `surface`.
+QImage WithOutline(const QImage& surface, QPoint from, QPoint to)
+{
+    QImage image = surface.copy();
+    TCanvas canvas(&image);
+    canvas.Pen().SetMode(pmNotXor);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Rectangle(from.x(), from.y(), to.x(), to.y());
+    return image;
+}
+
+} // namespace
+
+class tst_E2ERubberBand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void windowsWhereTheLayoutsPutThem();
+    void feedbackFollowsThePointerAndLeavesOnlyTheRectangle();
+
+private:
+    QPoint OnOutput(QPoint client) const { return FX.Geometry(FOutput).topLeft() + client; }
+    QImage Output() const { return FX.Grab(FX.Geometry(FOutput)); }
+    // Presses at `from`, moves along a loop of many small steps around and
+    // beyond the window, and ends the moves at `to`, the button still held.
+    void DragAround(QPoint from, QPoint to);
+    void Expect(const QImage& expected, const char* what);
+
+    TXServer FX;
+    QProcess FProgram;
+    TXServer::TWindowId FOutput = 0;
+    TXServer::TWindowId FDraw = 0;
+};
+
+void tst_E2ERubberBand::initTestCase()
+{
+    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
+    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    FProgram.setProcessEnvironment(environment);
+    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProgram.start(program, {});
+    QVERIFY(FProgram.waitForStarted());
+
+    QVERIFY2(WaitFor([&] {
+                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
+                        && FX.FindWindow(AppCaption);
+             }),
+             "the three windows did not appear");
+    FOutput = *FX.FindWindow(OutputCaption);
+    FDraw = *FX.FindWindow(DrawCaption);
+}
+
+void tst_E2ERubberBand::cleanupTestCase()
+{
+    if (FProgram.state() != QProcess::NotRunning) {
+        FProgram.kill();
+        FProgram.waitForFinished();
+    }
+}
+
+void tst_E2ERubberBand::windowsWhereTheLayoutsPutThem()
+{
+    QCOMPARE(FX.Geometry(FOutput), QRect(4, 134, 465, 377));
+    QCOMPARE(FX.Geometry(FDraw), QRect(475, 153, 320, 190));
+}
+
+void tst_E2ERubberBand::DragAround(QPoint from, QPoint to)
+{
+    FX.MoveTo(OnOutput(from));
+    FX.Press(1);
+    // Two turns of a spiral around the press point, reaching past the
+    // window's left and top edges, then straight on to the end point.
+    constexpr int Steps = 160;
+    for (int i = 1; i <= Steps; ++i) {
+        const double angle = 4 * M_PI * i / Steps;
+        const double radius = 40 + 120.0 * i / Steps;
+        FX.MoveTo(OnOutput(from + QPoint(int(radius * std::cos(angle)), int(radius * std::sin(angle)))));
+        QThread::msleep(2);
+    }
+    for (int i = 1; i <= 40; ++i) {
+        const QPoint last = from + QPoint(160, 0);
+        FX.MoveTo(OnOutput(last + (to - last) * i / 40));
+        QThread::msleep(2);
+    }
+}
+
+void tst_E2ERubberBand::Expect(const QImage& expected, const char* what)
+{
+    QImage shown;
+    const bool same = WaitFor([&] { return (shown = Output()) == expected; }, 10000);
+    QVERIFY2(same, qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") + FirstDifference(shown, expected)));
+}
+
+void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()
+{
+    // A click on the drawing window's first tab gives its tab bar the keyboard;
+    // two steps right is the Rectangle page. Then RubberBand is ticked.
+    const QPoint draw = FX.Geometry(FDraw).topLeft();
+    FX.Click(draw + QPoint(18, 22));
+    QThread::msleep(BetweenClicks);
+    Keys({"Right", "Right"});
+    FX.Click(draw + QPoint(8 + 8, 112 + 8));
+    FX.MoveTo(Aside);
+    QThread::msleep(BetweenClicks);
+
+    QImage surface = Output();
+    TCanvas committed(&surface);
+    surface.fill(Qt::white);
+    Expect(surface, "the output window is not white at the start");
+
+    const QPoint press(150, 140), release(330, 290);
+    DragAround(press, release);
+    Expect(WithOutline(surface, press, release), "the feedback outline is not where the pointer is");
+    FX.Release(1);
+    FX.MoveTo(Aside);
+    committed.Rectangle(press.x(), press.y(), release.x(), release.y());
+    Expect(surface, "more than the committed rectangle after the release");
+
+    // Across the first rectangle, whose black outline the feedback inverts.
+    const QPoint press2(250, 60), release2(420, 340);
+    DragAround(press2, release2);
+    Expect(WithOutline(surface, press2, release2), "the second feedback outline");
+    FX.Release(1);
+    FX.MoveTo(Aside);
+    committed.Rectangle(press2.x(), press2.y(), release2.x(), release2.y());
+    Expect(surface, "more than the two committed rectangles");
+}
+
+QTEST_GUILESS_MAIN(tst_E2ERubberBand)
+#include "tst_e2e_rubberband.moc"
