@@ -1,0 +1,248 @@
+// The wiggle animation in the real program on a real X server: started and
+// stopped with real clicks, watched in screenshots of the output window.
+
+#include "TXServer.h"
+
+#include <TCanvas.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
+const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
+const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
+// Longer than any double-click interval, so that two clicks stay two clicks.
+constexpr int BetweenClicks = 600;
+constexpr int Patience = 30000;
+const QPoint Aside{1200, 1000};
+// The output window is 377 high: the figure lies on row 188, its bump reaching
+// 10 rows higher, the thick pen 2 rows beyond either.
+constexpr int Row = 188;
+constexpr int Top = Row - 12;
+constexpr int Bottom = Row + 2;
+// Centres of the Wiggle button and of the interval's text on the Animate! page,
+// in the drawing window, as the layout places them.
+const QPoint WiggleButton{55, 63};
+const QPoint IntervalText{225, 63};
+
+bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The centre of the last label on the tab row: the rightmost run of dark
+// columns, letters of one label lying less than 6 columns apart.
+int LastLabelCentre(const QImage& strip)
+{
+    auto dark = [&](int x) {
+        for (int y = 0; y < strip.height(); ++y) {
+            if (qGray(strip.pixel(x, y)) < 100)
+                return true;
+        }
+        return false;
+    };
+    int end = strip.width() - 1;
+    while (end >= 0 && !dark(end))
+        --end;
+    int start = end;
+    for (int x = end - 1; x >= 0 && start - x < 6; --x) {
+        if (dark(x))
+            start = x;
+    }
+    return (start + end) / 2;
+}
+
+// Where a screenshot differs from the surface before the start: the figure.
+struct TFigureSeen
+{
+    int Left = INT_MAX;
+    int Right = -1;
+    int Top = INT_MAX;
+    int Bottom = -1;
+    bool OnRow = false;
+    int Thickest = 0; // longest run of differing pixels in one column
+
+    static std::optional<TFigureSeen> Find(const QImage& shot, const QImage& before)
+    {
+        TFigureSeen seen;
+        for (int x = 0; x < shot.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                if (shot.pixel(x, y) == before.pixel(x, y)) {
+                    run = 0;
+                    continue;
+                }
+                seen.Left = std::min(seen.Left, x);
+                seen.Right = std::max(seen.Right, x);
+                seen.Top = std::min(seen.Top, y);
+                seen.Bottom = std::max(seen.Bottom, y);
+                seen.OnRow = seen.OnRow || y == Row;
+                seen.Thickest = std::max(seen.Thickest, ++run);
+            }
+        }
+        if (seen.Right < 0)
+            return std::nullopt;
+        return seen;
+    }
+    QString Text() const
+    {
+        return QStringLiteral("columns %1-%2, rows %3-%4, %5 thick")
+            .arg(Left).arg(Right).arg(Top).arg(Bottom).arg(Thickest);
+    }
+};
+
+} // namespace
+
+class tst_E2EWiggle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void creepsAlongTheMiddleRowAndStopLeavesTheSurface();
+    void intervalZeroStillTakesTheStopClick();
+
+private:
+    QRect OutputClient() const { return FX.Geometry(FOutput); }
+    QImage Output() const { return FX.Grab(OutputClient()); }
+    void Click(QPoint screen);
+    void ClickOnDraw(QPoint client) { Click(FX.Geometry(FDraw).topLeft() + client); }
+    // Waits until the output window shows `expected`.
+    void ExpectOutput(const QImage& expected);
+
+    TXServer FX;
+    QProcess FProgram;
+    TXServer::TWindowId FOutput = 0;
+    TXServer::TWindowId FDraw = 0;
+    // The output window before each start: a few points on the figure's path.
+    QImage FBefore;
+};
+
+void tst_E2EWiggle::initTestCase()
+{
+    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
+    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    FProgram.setProcessEnvironment(environment);
+    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
+    FProgram.start(program, {});
+    QVERIFY(FProgram.waitForStarted());
+    QVERIFY2(WaitFor([&] {
+                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
+                        && FX.FindWindow(AppCaption);
+             }),
+             "the three windows did not appear");
+    FOutput = *FX.FindWindow(OutputCaption);
+    FDraw = *FX.FindWindow(DrawCaption);
+    QCOMPARE(OutputClient().size(), QSize(465, 377));
+
+    // The Point page is active at start: a few points where the figure passes.
+    FBefore = QImage(OutputClient().size(), QImage::Format_RGB32);
+    FBefore.fill(Qt::white);
+    TCanvas points(&FBefore);
+    for (const QPoint p : {QPoint(20, Row), QPoint(21, Row - 1), QPoint(45, Row - 6), QPoint(60, Row + 2)}) {
+        Click(OutputClient().topLeft() + p);
+        points.PlotPoint(p.x(), p.y());
+    }
+    ExpectOutput(FBefore);
+
+    const QRect tabRow(FX.Geometry(FDraw).topLeft() + QPoint(8, 10), QSize(305, 24));
+    Click(tabRow.topLeft() + QPoint(LastLabelCentre(FX.Grab(tabRow)), 12));
+}
+
+void tst_E2EWiggle::cleanupTestCase()
+{
+    if (FProgram.state() != QProcess::NotRunning) {
+        FProgram.kill();
+        FProgram.waitForFinished();
+    }
+}
+
+void tst_E2EWiggle::Click(QPoint screen)
+{
+    FX.Click(screen);
+    FX.MoveTo(Aside);
+    QThread::msleep(BetweenClicks);
+}
+
+void tst_E2EWiggle::ExpectOutput(const QImage& expected)
+{
+    QImage shown;
+    const bool same = WaitFor([&] {
+        shown = Output();
+        return shown == expected;
+    }, 10000);
+    QVERIFY2(same, "the output window does not show the expected surface");
+}
+
+// At the first interval, 100 ms, the figure moves 10 pixels every 200 ms.
+void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
+{
+    FX.Click(FX.Geometry(FDraw).topLeft() + WiggleButton);
+    FX.MoveTo(Aside);
+    int lastLeft = -1;
+    for (int shot = 0; shot < 4; ++shot) {
+        QThread::msleep(300);
+        const std::optional<TFigureSeen> seen = TFigureSeen::Find(Output(), FBefore);
+        QVERIFY2(seen, "no figure on the output window");
+        QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom && seen->OnRow, qPrintable(seen->Text()));
+        QVERIFY2(seen->Thickest >= 5, qPrintable(seen->Text()));
+        QVERIFY2(seen->Left > lastLeft, qPrintable(seen->Text()));
+        lastLeft = seen->Left;
+    }
+
+    ClickOnDraw(WiggleButton);
+    ExpectOutput(FBefore);
+    // Stopped for good: nothing comes back.
+    QThread::msleep(500);
+    QCOMPARE(Output(), FBefore);
+}
+
+// At interval 0 the steps run as fast as the event loop allows; the screen
+// still follows them, and a click still reaches the Stop button.
+void tst_E2EWiggle::intervalZeroStillTakesTheStopClick()
+{
+    ClickOnDraw(IntervalText);
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "50", "ctrl+a", "0"}), 0);
+    ClickOnDraw(WiggleButton);
+
+    std::optional<TFigureSeen> seen;
+    QVERIFY2(WaitFor([&] { return (seen = TFigureSeen::Find(Output(), FBefore)).has_value(); }),
+             "no figure on the output window");
+    int moves = 0;
+    QVERIFY2(WaitFor([&] {
+                 const std::optional<TFigureSeen> next = TFigureSeen::Find(Output(), FBefore);
+                 moves += next && next->Left != seen->Left;
+                 if (next)
+                     seen = next;
+                 return moves >= 3;
+             }, 10000),
+             "the figure does not move on the screen");
+    QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom, qPrintable(seen->Text()));
+
+    ClickOnDraw(WiggleButton);
+    ExpectOutput(FBefore);
+    QThread::msleep(500);
+    QCOMPARE(Output(), FBefore);
+}
+
+QTEST_GUILESS_MAIN(tst_E2EWiggle)
+#include "tst_e2e_wiggle.moc"
