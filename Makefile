@@ -44,10 +44,13 @@ package: build
 clean:
 	rm -rf build
 
-# The picture loader under libFuzzer for FUZZ_SECONDS. New inputs it finds go to
-# build/fuzz/corpus, crashes to build/fuzz/artifacts; fuzz/corpus holds the seeds. The decoders'
-# complaints about broken files are dropped (-close_fd_mask=2); the sanitizers still report.
+# The picture loader under libFuzzer for FUZZ_SECONDS, with more libFuzzer flags in FUZZ_FLAGS
+# (-fork=4). New inputs it finds go to build/fuzz/corpus, crashes to build/fuzz/artifacts;
+# fuzz/corpus holds the seeds. One allocation past 1 GiB is a finding: the largest picture
+# accepted needs 512 MiB. The decoders' complaints about broken files are dropped
+# (-close_fd_mask=2); the sanitizers still report.
 FUZZ_SECONDS ?= 60
+FUZZ_FLAGS ?=
 .PHONY: fuzz
 fuzz: deps
 	cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
@@ -55,5 +58,5 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 	mkdir -p build/fuzz/corpus build/fuzz/artifacts
 	build/fuzz/fuzz_picturefile build/fuzz/corpus fuzz/corpus -dict=fuzz/picture.dict \
-		-max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -timeout=10 \
-		-close_fd_mask=2 -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1
+		-max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+		-close_fd_mask=2 -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1 $(FUZZ_FLAGS)
