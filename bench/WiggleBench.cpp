@@ -1,0 +1,128 @@
+// The wiggle animation at interval 0: one step through the real event loop, in
+// the program's own windows on an output window of 465x377 and of 3840x2160,
+// the step's figures drawn, flushed and painted. Held against the bare cost of
+// the step's figures (the flat and the bump, three thick NotXor lines) on a
+// plain canvas of the same size. Only the touched area is flushed, so the step
+// costs the same on both sizes and meets the same target.
+//
+// Its own main: the windows need a widgets application (offscreen unless the
+// caller chose a platform).
+
+#include "PairTiming.h"
+#include "RatioReporter.h"
+
+#include <TApplication.h>
+#include <ufrmDraw.h>
+#include <ufrmOutput.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QWindow>
+#include <chrono>
+
+namespace {
+
+// A step may cost the loop's round and the paint of its figures, a few times
+// the bare figures; a flush of the whole surface would cost tens of times more
+// on 465x377 and thousands on 3840x2160. On a real X server the server's own
+// work dominates (bench_WindowFlush times that path): there the figures are
+// only reported.
+constexpr double target = 10;
+
+void figures(TCanvas& canvas, int x, int y)
+{
+    canvas.MoveTo(x, y);
+    canvas.LineTo(x + 40, y);
+    canvas.MoveTo(x, y);
+    canvas.LineTo(x + 15, y - 10);
+    canvas.LineTo(x + 30, y);
+}
+
+// The program's windows with the animation running at interval 0 on the output
+// window's surface, the output window resized and handed over again, as a click
+// on it would after the resize; every step counted.
+class RunningWiggle
+{
+public:
+    explicit RunningWiggle(QSize size)
+    {
+        FApplication.Initialize();
+        FApplication.CreateForm(frmOutput);
+        frmOutput->resize(size);
+        frmOutput->Show();
+        while (!frmOutput->windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        TfrmDraw* draw = frmOutput->DrawForm();
+        draw->SetClipRect({0, 0, size.width(), size.height()});
+        draw->spinInterval->setValue(0);
+        draw->cmdWiggle->click();
+        draw->Timer1.OnTimer = [this, step = draw->Timer1.OnTimer](QObject* sender) {
+            step(sender);
+            ++FSteps;
+        };
+    }
+    ~RunningWiggle() { frmOutput = nullptr; }
+    RunningWiggle(const RunningWiggle&) = delete;
+    RunningWiggle& operator=(const RunningWiggle&) = delete;
+
+    // The event loop runs until the timer has stepped once more; the paint of
+    // the step before comes in between.
+    void Step()
+    {
+        const long next = FSteps + 1;
+        while (FSteps < next)
+            QCoreApplication::processEvents();
+    }
+
+private:
+    TApplication FApplication;
+    long FSteps = 0;
+};
+
+void WiggleStep(benchmark::State& state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    RunningWiggle wiggle(size);
+    const auto thickInvertingPen = [](TCanvas& canvas) {
+        canvas.Pen().SetWidth(5);
+        canvas.Pen().SetColor(clBlack);
+        canvas.Pen().SetMode(pmNotXor);
+    };
+    // Along the middle row as the animation goes, wrapping at the right edge.
+    int x = 0;
+    const auto bare = [&x, size](BenchSurface& surface) {
+        figures(surface.canvas, x, size.height() / 2);
+        x = x + 10 > size.width() ? 0 : x + 10;
+    };
+    double stepSeconds = 0;
+    const auto step = [&wiggle, &stepSeconds](BenchSurface&) {
+        const auto start = std::chrono::steady_clock::now();
+        wiggle.Step();
+        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    runPaired(state, {.size = size,
+                      .setup = thickInvertingPen,
+                      .subject = step,
+                      .reference = bare,
+                      .target = QGuiApplication::platformName() == u"offscreen" ? target : 0});
+    state.counters["steps/s"] = double(state.iterations()) / stepSeconds;
+}
+
+} // namespace
+
+BENCHMARK(WiggleStep)->ArgNames({"w", "h"})->Args({465, 377})->Args({3840, 2160})->Apply(surfaceTiming);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    QApplication application(argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.allMet() ? 0 : 1;
+}
