@@ -99,7 +99,8 @@ void WiggleStep(benchmark::State& state)
     const auto step = [&wiggle, &stepSeconds](BenchSurface&) {
         const auto start = std::chrono::steady_clock::now();
         wiggle.Step();
-        stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto end = std::chrono::steady_clock::now();
+        stepSeconds += std::chrono::duration<double>(end - start).count();
     };
     runPaired(state, {.size = size,
                       .setup = thickInvertingPen,
@@ -111,7 +112,11 @@ void WiggleStep(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(WiggleStep)->ArgNames({"w", "h"})->Args({465, 377})->Args({3840, 2160})->Apply(surfaceTiming);
+BENCHMARK(WiggleStep)
+    ->ArgNames({"w", "h"})
+    ->Args({465, 377})
+    ->Args({3840, 2160})
+    ->Apply(surfaceTiming);
 
 int main(int argc, char** argv)
 {

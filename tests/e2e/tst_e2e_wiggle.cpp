@@ -158,7 +158,8 @@ void tst_E2EWiggle::initTestCase()
     FBefore = QImage(OutputClient().size(), QImage::Format_RGB32);
     FBefore.fill(Qt::white);
     TCanvas points(&FBefore);
-    for (const QPoint p : {QPoint(20, Row), QPoint(21, Row - 1), QPoint(45, Row - 6), QPoint(60, Row + 2)}) {
+    for (const QPoint p :
+         {QPoint(20, Row), QPoint(21, Row - 1), QPoint(45, Row - 6), QPoint(60, Row + 2)}) {
         Click(OutputClient().topLeft() + p);
         points.PlotPoint(p.x(), p.y());
     }
@@ -203,7 +204,8 @@ void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
         QThread::msleep(300);
         const std::optional<TFigureSeen> seen = TFigureSeen::Find(Output(), FBefore);
         QVERIFY2(seen, "no figure on the output window");
-        QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom && seen->OnRow, qPrintable(seen->Text()));
+        QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom && seen->OnRow,
+                 qPrintable(seen->Text()));
         QVERIFY2(seen->Thickest >= 5, qPrintable(seen->Text()));
         QVERIFY2(seen->Left > lastLeft, qPrintable(seen->Text()));
         lastLeft = seen->Left;
@@ -221,7 +223,8 @@ void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
 void tst_E2EWiggle::intervalZeroStillTakesTheStopClick()
 {
     ClickOnDraw(IntervalText);
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "50", "ctrl+a", "0"}), 0);
+    const QStringList typeZero{"key", "--delay", "50", "ctrl+a", "0"};
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), typeZero), 0);
     ClickOnDraw(WiggleButton);
 
     std::optional<TFigureSeen> seen;

@@ -42,7 +42,8 @@ void ShowOutput()
 
 void ClickControl(QWidget* control)
 {
-    TPointer(control->window()).Click(Qt::LeftButton, control->mapTo(control->window(), control->rect().center()));
+    TPointer(control->window())
+        .Click(Qt::LeftButton, control->mapTo(control->window(), control->rect().center()));
     Settle();
 }
 
@@ -202,7 +203,8 @@ void tst_Wiggle::steps_data()
     const QString stop = QStringLiteral("Stop");
     // Idle.
     QTest::newRow("idle") << "" << "" << wiggle << false << QPoint(0, 0);
-    QTest::newRow("idle: a timer event changes nothing") << "tick" << "" << wiggle << false << QPoint(0, 0);
+    QTest::newRow("idle: a timer event changes nothing")
+        << "tick" << "" << wiggle << false << QPoint(0, 0);
     // Start and the four rows of the step table.
     QTest::newRow("start: flat at the left edge, no step yet")
         << "click" << "flat 0" << stop << true << QPoint(40, Row);
