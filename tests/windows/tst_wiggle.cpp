@@ -296,13 +296,10 @@ void tst_Wiggle::startRowAndApex()
     expected = Filled({60, height}, Background);
     TFigures(expected).Bump(10, y);
     QCOMPARE(image, expected);
-    const auto pixel = [&](int x, int row) {
-        return QRect(0, 0, 60, height).contains(x, row) ? image.pixel(x, row) : inverted;
-    };
-    QCOMPARE(pixel(13, y - 2), inverted); // on the rising line
-    QCOMPARE(pixel(37, y - 2), inverted); // on the falling line
+    QCOMPARE(image.pixel(13, y - 2), inverted); // on the rising line
+    QCOMPARE(image.pixel(37, y - 2), inverted); // on the falling line
     if (y - 10 >= 0)
-        QCOMPARE(pixel(25, y - 10), background);
+        QCOMPARE(image.pixel(25, y - 10), background);
 }
 
 void tst_Wiggle::wrap_data()
