@@ -156,11 +156,11 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Fl
     if (Flags & tfRight)
         x = R.Right - width;
     else if (Flags & tfCenter)
-        x = X + (R.Right - X - width) / 2;
+        x += (R.Right - x - width) / 2;
     if (Flags & tfBottom)
         y = R.Bottom - height;
     else if (Flags & tfVCenter)
-        y = Y + (R.Bottom - Y - height) / 2;
+        y += (R.Bottom - y - height) / 2;
     PaintText(x, y, text, ClipNormalized(*FTarget, R));
 }
 

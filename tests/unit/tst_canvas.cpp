@@ -778,8 +778,9 @@ void tst_Canvas::extremeCoordinates()
     f.canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
     f.canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
     f.canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
-    f.canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN, QStringLiteral("x"),
-                      2 | 16);
+    for (int flags : {1 | 8, 2 | 16, 4 | 32})
+        f.canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN,
+                          QStringLiteral("x"), flags);
     f.canvas.PlotPoint(INT_MIN, INT_MAX);
 
     // Far ends still give the visible part exactly.
