@@ -7,6 +7,8 @@
 int main(int argc, char* argv[])
 {
     QApplication qtApplication(argc, argv);
+    // Lets the desktop match the windows to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.plenkgraphics.PlenkGraphics"));
     TApplication application;
     application.Initialize();
     application.SetTitle(QStringLiteral("Plenk Graphics presentation"));
