@@ -33,6 +33,9 @@ TForm::TForm(TForm* owner)
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
+    // The paint event copies every pixel it is asked for from the backing image,
+    // so Qt need not fill them with the window colour first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     FCanvas.SetOnChange([this](const QRegion& region) { Flush(this, region); });
 }
 
@@ -165,9 +168,14 @@ void TForm::paintEvent(QPaintEvent* event)
         Erase(system);
         Fire(OnPaint, this);
     }
+    // Each copy clipped to its own rectangle: under the event's whole region the
+    // raster engine blends span by span, and hands tall strips to its thread
+    // pool, instead of copying rows.
     QPainter painter(this);
-    for (const QRect& rect : region)
+    for (const QRect& rect : region) {
+        painter.setClipRect(rect);
         painter.drawImage(rect.topLeft(), FBacking, rect);
+    }
 }
 
 void TForm::resizeEvent(QResizeEvent* event)
