@@ -1,0 +1,57 @@
+#include "NativeOutline.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+void roundTrip(Display* display)
+{
+    XSync(display, False);
+}
+
+NativeOutline::NativeOutline(unsigned long window, quint32 pen)
+    : FDisplay(XOpenDisplay(nullptr))
+    , FWindow(window)
+{
+    if (!FDisplay)
+        return;
+    XGCValues values{};
+    values.function = GXequiv;
+    values.foreground = pen & 0xffffffu;
+    values.line_width = 0;
+    values.graphics_exposures = False;
+    FGC = XCreateGC(FDisplay, FWindow,
+                    GCFunction | GCForeground | GCLineWidth | GCGraphicsExposures, &values);
+}
+
+NativeOutline::~NativeOutline()
+{
+    if (!FDisplay)
+        return;
+    XFreeGC(FDisplay, FGC);
+    XCloseDisplay(FDisplay);
+}
+
+void NativeOutline::Draw(const QRect& area)
+{
+    XDrawRectangle(FDisplay, FWindow, FGC, area.x(), area.y(), unsigned(area.width() - 1),
+                   unsigned(area.height() - 1));
+    XSync(FDisplay, False);
+}
+
+QImage NativeOutline::Grab(QSize size) const
+{
+    if (!FDisplay)
+        return {};
+    XImage* pixels = XGetImage(FDisplay, FWindow, 0, 0, unsigned(size.width()),
+                               unsigned(size.height()), AllPlanes, ZPixmap);
+    if (!pixels)
+        return {};
+    QImage result(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = 0xff000000u | QRgb(XGetPixel(pixels, x, y));
+    }
+    XDestroyImage(pixels);
+    return result;
+}

@@ -1,0 +1,285 @@
+// One rubber-band step on the window surface of a real X window: the canvas
+// draws the NotXor outline of a large rectangle into the form's backing image,
+// Qt paints and flushes the touched region, and one round trip makes sure the
+// X server holds the pixels. Held against the X server drawing the same outline
+// itself on the same window, and the 4K step against the small one.
+//
+// Needs an X server with a screen of at least 3840x2160 (scripts/run-bench
+// starts one); always runs on Qt's xcb platform.
+
+#include "NativeOutline.h"
+#include "RatioReporter.h"
+
+#include <Raster.h>
+#include <TForm.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr TColor penColor = 0x336699;
+constexpr QSize small(465, 377);
+constexpr QSize large(3840, 2160);
+// The step's target against its reference, for every figure here.
+constexpr double target = 2;
+
+// The 3000x1800 band of a 4K window, scaled to the client size, and the same
+// band with its corner dragged a few pixels on: a drag alternates the two.
+class Drag
+{
+public:
+    explicit Drag(QSize client)
+    {
+        const auto scaled = [client](int x, int y) {
+            return QPoint(x * client.width() / large.width(), y * client.height() / large.height());
+        };
+        const QPoint corner = scaled(3000, 1800);
+        const QRect band(scaled(420, 180), QSize(corner.x(), corner.y()));
+        FOutlines[0] = band;
+        FOutlines[1] = band.adjusted(0, 0, 4, 3);
+    }
+    const QRect& Next()
+    {
+        FStep ^= 1;
+        return Last();
+    }
+    const QRect& Last() const { return FOutlines[FStep]; }
+
+private:
+    QRect FOutlines[2];
+    int FStep = 1;
+};
+
+// A form whose whole client area is the window surface.
+class TSurfaceForm : public TForm
+{
+public:
+    explicit TSurfaceForm(TForm* owner) : TForm(owner) {}
+};
+
+bool fail(benchmark::State& state, const std::string& message)
+{
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
+_XDisplay* qtDisplay()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+// A window surface shown at a place on the X server, drawing with a NotXor pen
+// and a clear brush.
+class SurfaceWindow
+{
+public:
+    explicit SurfaceWindow(const QRect& geometry)
+        : FForm(TForm::Create<TSurfaceForm>(nullptr))
+        , FDisplay(qtDisplay())
+        , FDrag(geometry.size())
+    {
+        FForm->setGeometry(geometry);
+        FForm->Show();
+        TCanvas& canvas = FForm->Canvas();
+        canvas.Pen().SetMode(pmNotXor);
+        canvas.Pen().SetColor(penColor);
+        canvas.Brush().SetStyle(bsClear);
+    }
+    ~SurfaceWindow() { FForm->Free(); }
+    SurfaceWindow(const SurfaceWindow&) = delete;
+    SurfaceWindow& operator=(const SurfaceWindow&) = delete;
+
+    // Waits until the window is on the screen and its first paint has reached the server.
+    bool Settle(benchmark::State& state)
+    {
+        QWindow* window = FForm->windowHandle();
+        QElapsedTimer waited;
+        waited.start();
+        while (!(window && window->isExposed()) && waited.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            window = FForm->windowHandle();
+        }
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            roundTrip(FDisplay);
+        }
+        return (window && window->isExposed()) || fail(state, "the window was not exposed");
+    }
+    // The next outline of the drag drawn, painted and flushed as the event loop
+    // would on its return, and one round trip.
+    void Step()
+    {
+        const QRect& band = FDrag.Next();
+        FForm->Canvas().Rectangle(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
+        QCoreApplication::sendPostedEvents();
+        roundTrip(FDisplay);
+    }
+    unsigned long WindowId() const { return FForm->winId(); }
+    QSize Size() const { return FForm->size(); }
+    const QImage& Backing() const { return FForm->SurfaceImage(); }
+    const QRect& LastOutline() const { return FDrag.Last(); }
+
+private:
+    TForm* FForm;
+    _XDisplay* FDisplay;
+    Drag FDrag;
+};
+
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qsizetype(a.width()) * a.height();
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += ((rowA[x] ^ rowB[x]) & 0xffffffu) != 0;
+    }
+    return count;
+}
+
+bool screenHolds(benchmark::State& state, QSize size)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->geometry().contains(QRect(QPoint(0, 0), size)))
+        return true;
+    return fail(state, "the screen is smaller than the window");
+}
+
+// The server shows the backing image, and one step later still: the step's
+// pixels reach the server before it ends.
+bool stepShown(benchmark::State& state, SurfaceWindow& window, const NativeOutline& server)
+{
+    if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
+        return fail(state, "the window does not show its backing image");
+    window.Step();
+    if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
+        return fail(state, "a step's pixels did not reach the X server");
+    return true;
+}
+
+// After a Qt step, a native step of the same outline restores what the server
+// showed before: so both put exactly the outline's pixels on the screen.
+bool sameOutline(benchmark::State& state, SurfaceWindow& window, NativeOutline& native)
+{
+    const QImage before = native.Grab(window.Size());
+    if (!stepShown(state, window, native))
+        return false;
+    native.Draw(window.LastOutline());
+    const qsizetype differing = differingPixels(native.Grab(window.Size()), before);
+    if (differing != 0)
+        return fail(state, "the native outline differs from the canvas in " +
+                               std::to_string(differing) + " pixels");
+    return true;
+}
+
+double timed(const std::function<void()>& step)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One step of each per iteration, in alternating order so that neither always
+// finds the state the other left; the events the steps caused are handled
+// between iterations, untimed.
+void runPair(benchmark::State& state, const std::function<void()>& subject,
+             const std::function<void()>& reference)
+{
+    double subjectTotal = 0;
+    double referenceTotal = 0;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        if (referenceFirst)
+            referenceTotal += timed(reference);
+        const double seconds = timed(subject);
+        if (!referenceFirst)
+            referenceTotal += timed(reference);
+        referenceFirst = !referenceFirst;
+        subjectTotal += seconds;
+        state.SetIterationTime(seconds);
+        QCoreApplication::processEvents();
+    }
+    state.counters["ref"] = benchmark::Counter(referenceTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = subjectTotal / referenceTotal;
+    state.counters["target"] = target;
+}
+
+// The Qt step against the X server's own outline on the same window: a second
+// window of 4K could not lie beside it on the screen, and drawing into a
+// covered window would cost the server less.
+void WindowRubberBand(benchmark::State& state)
+{
+    const QSize size(int(state.range(0)), int(state.range(1)));
+    if (!screenHolds(state, size))
+        return;
+    SurfaceWindow window(QRect(QPoint(0, 0), size));
+    NativeOutline native(window.WindowId(), Raster::ToPixel(penColor));
+    if (!window.Settle(state) || !sameOutline(state, window, native))
+        return;
+    runPair(state, [&] { window.Step(); },
+            [&, drag = Drag(size)]() mutable { native.Draw(drag.Next()); });
+}
+
+// The 4K step against the small one; the small window lies inside the large
+// band, where it covers none of the large window's outline.
+void WindowRubberBandScale(benchmark::State& state)
+{
+    if (!screenHolds(state, large))
+        return;
+    // Each checked before the other is shown: a covered part of a window has no
+    // defined pixels to read back.
+    SurfaceWindow big(QRect(QPoint(0, 0), large));
+    const NativeOutline server(big.WindowId(), 0);
+    if (!big.Settle(state) || !stepShown(state, big, server))
+        return;
+    SurfaceWindow little(QRect(QPoint(1500, 800), small));
+    if (!little.Settle(state) || !stepShown(state, little, NativeOutline(little.WindowId(), 0)))
+        return;
+    runPair(state, [&] { big.Step(); }, [&] { little.Step(); });
+}
+
+} // namespace
+
+BENCHMARK(WindowRubberBand)
+    ->ArgNames({"w", "h"})
+    ->Args({small.width(), small.height()})
+    ->Args({large.width(), large.height()})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowRubberBandScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    // What is timed is the path to a real X server.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "%s: needs an X server (DISPLAY); scripts/run-bench starts one\n",
+                     argv[0]);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    if (!qtDisplay()) {
+        std::fprintf(stderr, "%s: Qt's xcb platform gives no Xlib display\n", argv[0]);
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.allMet() ? 0 : 1;
+}
