@@ -1,0 +1,192 @@
+// The windows at a device pixel ratio of 2: both surfaces keep their layout
+// size, every surface pixel shows as a 2x2 block of exactly its colour, and the
+// pointer reaches the surface pixel it points at.
+
+#include "DrawingChecks.h"
+#include "TestSupport.h"
+
+#include <TApplication.h>
+#include <TImage.h>
+#include <TStatusBar.h>
+#include <ufrmDraw.h>
+#include <ufrmOutput.h>
+
+#include <QApplication>
+#include <QBackingStore>
+#include <QCheckBox>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+constexpr int Scale = 2;
+constexpr int PointPage = 0;
+constexpr int LinePage = 1;
+constexpr int RectanglePage = 2;
+
+// The surface as it must look on the screen: each pixel a Scale x Scale block.
+QImage Blown(const QImage& surface)
+{
+    QImage image(surface.size() * Scale, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, surface.pixel(x / Scale, y / Scale));
+    return image;
+}
+
+// The window's pixels as its backing store holds them for the screen, in device
+// pixels; the offscreen screen grab does not scale.
+QImage Shown(QWidget* window)
+{
+    QPaintDevice* device = window->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        qFatal("the backing store is no image");
+    return static_cast<const QImage*>(device)->convertToFormat(QImage::Format_RGB32);
+}
+
+QImage White(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+} // namespace
+
+class tst_HiDpi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void surfacesKeepTheLayoutSize();
+    void pixelsShowAsBlocks_data();
+    void pixelsShowAsBlocks();
+    void pointerReachesThePixel_data();
+    void pointerReachesThePixel();
+
+private:
+    // Shows the image and selects it with a click, when asked to.
+    const QImage& ChooseSurface(bool image);
+
+    std::unique_ptr<TApplication> FApplication;
+    TReportRecorder FReports;
+};
+
+void tst_HiDpi::init()
+{
+    FApplication = std::make_unique<TApplication>();
+    FApplication->Initialize();
+    FReports = {};
+    FReports.Attach(*FApplication);
+    FApplication->CreateForm(frmOutput);
+    ShowOutput();
+    QCOMPARE(frmOutput->devicePixelRatio(), Scale);
+}
+
+void tst_HiDpi::cleanup()
+{
+    FApplication.reset();
+    frmOutput = nullptr;
+    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+}
+
+const QImage& tst_HiDpi::ChooseSurface(bool image)
+{
+    if (!image)
+        return frmOutput->SurfaceImage();
+    TPointer(DrawForm()).Click(Qt::LeftButton, DrawForm()->chkImage->mapTo(DrawForm(), QPoint(6, 8)));
+    TPointer(frmOutput).Click(Qt::LeftButton, {200, 200});
+    Settle();
+    if (DrawForm()->StatusBar1->PanelText(0) != u"Drawing on Image")
+        qFatal("the image surface was not chosen");
+    return frmOutput->Image1->Picture()->Image();
+}
+
+void tst_HiDpi::surfacesKeepTheLayoutSize()
+{
+    const QSize layout(465, 377);
+    QCOMPARE(frmOutput->size(), layout);
+    QCOMPARE(frmOutput->SurfaceImage().size(), layout);
+    QCOMPARE(frmOutput->SurfaceImage().devicePixelRatio(), 1.0);
+    const QImage& picture = ChooseSurface(true);
+    QCOMPARE(picture.size(), layout);
+    QCOMPARE(picture.devicePixelRatio(), 1.0);
+    QVERIFY(DrawForm()->ClipRect() == (TRect{0, 0, 465, 377}));
+}
+
+void tst_HiDpi::pixelsShowAsBlocks_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("drag");
+    // Thin slanted lines and one-pixel outlines: any smoothing of the scaled
+    // copy would leave greys beside them.
+    QTest::newRow("window, slanted line") << false << LinePage << "press L 10 20; release L 97 51";
+    QTest::newRow("window, rectangle") << false << RectanglePage << "press L 30 40; release L 33 300";
+    QTest::newRow("image, slanted line") << true << LinePage << "press L 10 20; release L 97 51";
+    QTest::newRow("image, rectangle") << true << RectanglePage << "press L 30 40; release L 33 300";
+}
+
+// What the program flushed for the screen, and a full repaint of the window,
+// show the surface blown up pixel for pixel.
+void tst_HiDpi::pixelsShowAsBlocks()
+{
+    QFETCH(bool, image);
+    QFETCH(int, page);
+    QFETCH(QString, drag);
+    const QImage& surface = ChooseSurface(image);
+    DrawForm()->PageControl1->setCurrentIndex(page);
+    TPointer pointer(frmOutput);
+
+    RunDrag(pointer, drag);
+
+    QVERIFY(surface != White(surface.size()));
+    const QImage flushed = Shown(frmOutput);
+    QVERIFY2(flushed == Blown(surface), qPrintable(FirstDifference(flushed, Blown(surface))));
+    // A repaint the program did not ask for clears the window surface first,
+    // the image keeps its figure.
+    const QImage repainted = frmOutput->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(surface == White(surface.size()), !image);
+    QVERIFY2(repainted == Blown(surface), qPrintable(FirstDifference(repainted, Blown(surface))));
+}
+
+void tst_HiDpi::pointerReachesThePixel_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::newRow("window") << false;
+    QTest::newRow("image") << true;
+}
+
+// A click at layout point (10, 20) plots surface pixel (10, 20) and nothing else,
+// and both status bars name that point.
+void tst_HiDpi::pointerReachesThePixel()
+{
+    QFETCH(bool, image);
+    const QImage& surface = ChooseSurface(image);
+    const QImage before = surface.copy();
+    DrawForm()->PageControl1->setCurrentIndex(PointPage);
+    TPointer pointer(frmOutput);
+
+    RunDrag(pointer, QStringLiteral("move 10 20; click L 10 20"));
+
+    QImage expected = before;
+    expected.setPixel(10, 20, qRgb(0, 0, 0));
+    QVERIFY2(surface == expected, qPrintable(FirstDifference(surface, expected)));
+    QCOMPARE(DrawForm()->StatusBar1->PanelText(1), QStringLiteral("X: 10, Y: 20"));
+    QCOMPARE(DrawForm()->StatusBar2->PanelText(0), QStringLiteral("Drawing at 10, 20"));
+}
+
+int main(int argc, char* argv[])
+{
+    // Before the application exists, which reads it once.
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(Scale));
+    QApplication application(argc, argv);
+    tst_HiDpi test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_hidpi.moc"
