@@ -1,0 +1,308 @@
+// A whole rubber-band drag through the drawing window: a press, 500 moves and
+// the release reach StartDraw, MoveDraw and EndDraw, with the window surface's
+// flushes painted after each move as the event loop would.
+//
+// RubberDragMoves: the moves' drawing (both figures of each step and the flush
+// requests) against plain loops that invert the same pixels.
+// RubberDragScale: the whole drag with its paints on a 3840x2160 window against
+// the same drag on the 465x377 one: the cost of a move must not follow the
+// window's size.
+//
+// Runs on Qt's offscreen platform unless the caller chose another.
+
+#include "BenchSurface.h"
+#include "RatioReporter.h"
+#include "ReferenceLoops.h"
+
+#include <TForm.h>
+#include <ufrmDraw.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr TColor penColor = 0x336699;
+constexpr QSize small(465, 377);
+constexpr QSize large(3840, 2160);
+constexpr int moves = 500;
+constexpr QPoint press(40, 30);
+constexpr int linePage = 1;
+constexpr int rectanglePage = 2;
+// Allowed pixel disagreement between canvas and reference (rounding of wide
+// line edges), as a fraction of the pixels the reference changes.
+constexpr double pixelTolerance = 0.02;
+
+// The pointer of move i: a Lissajous loop inside the small window, the same
+// on every window size, keeping the rectangle wider and taller than two
+// widths of the widest pen.
+QPoint pointer(int i)
+{
+    const double t = 2 * M_PI * i / moves;
+    return {int(std::lround(270 + 160 * std::sin(3 * t))), int(std::lround(220 + 120 * std::sin(2 * t)))};
+}
+
+double timed(const std::function<void()>& step)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    step();
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A window whose whole client area is the window surface.
+class TSurfaceForm : public TForm
+{
+public:
+    explicit TSurfaceForm(TForm* owner) : TForm(owner) {}
+};
+
+// The drawing window on the Line or Rectangle page with RubberBand ticked,
+// drawing on a shown window surface of one size with a NotXor-ready pen.
+class DragRig
+{
+public:
+    DragRig(QSize size, int page, int width)
+        : FSurface(TForm::Create<TSurfaceForm>(nullptr))
+        , FDraw(TForm::Create<TfrmDraw>(nullptr))
+    {
+        FSurface->resize(size);
+        FSurface->Show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        // White as the output window starts, not the window colour.
+        TCanvas& canvas = FSurface->Canvas();
+        canvas.FillRect({0, 0, size.width(), size.height()});
+        canvas.Pen().SetColor(penColor);
+        canvas.Pen().SetWidth(width);
+        FDraw->SetCanvas(canvas);
+        FDraw->SetClipRect({0, 0, size.width(), size.height()});
+        FDraw->PageControl1->setCurrentIndex(page);
+        FDraw->chkRubber->setChecked(true);
+    }
+    ~DragRig()
+    {
+        FDraw->Free();
+        FSurface->Free();
+    }
+    DragRig(const DragRig&) = delete;
+    DragRig& operator=(const DragRig&) = delete;
+
+    void Press() { FDraw->StartDraw(FSurface, mbLeft, {}, press.x(), press.y()); }
+    void Move(int i)
+    {
+        const QPoint at = pointer(i);
+        FDraw->MoveDraw(FSurface, {}, at.x(), at.y());
+    }
+    void Release()
+    {
+        const QPoint at = pointer(moves - 1);
+        FDraw->EndDraw(FSurface, mbLeft, {}, at.x(), at.y());
+    }
+    // The whole drag, each step's paint done before the next step.
+    void Drag()
+    {
+        Press();
+        QCoreApplication::sendPostedEvents();
+        for (int i = 0; i < moves; ++i) {
+            Move(i);
+            QCoreApplication::sendPostedEvents();
+        }
+        Release();
+        QCoreApplication::sendPostedEvents();
+    }
+    const QImage& Pixels() const { return FSurface->SurfaceImage(); }
+
+private:
+    TSurfaceForm* FSurface;
+    TfrmDraw* FDraw;
+};
+
+// Plain loops inverting, per move, the previous feedback figure and the new one.
+class ReferenceDrag
+{
+public:
+    ReferenceDrag(QSize size, int page, int width)
+        : FSurface(size, 0xffffffff)
+        , FLine(page == linePage)
+        , FWidth(width)
+    {
+        for (int i = -1; i < moves; ++i) {
+            const QPoint to = i < 0 ? press : pointer(i);
+            FRects.push_back(QRect(QPoint(std::min(press.x(), to.x()), std::min(press.y(), to.y())),
+                                   QPoint(std::max(press.x(), to.x()) - 1, std::max(press.y(), to.y()) - 1)));
+            FEnds.push_back(to);
+            if (FLine && width > 1)
+                FSpans.push_back(wideLineSpans(press, to, width, size));
+        }
+    }
+
+    // Move i: figure i - 1 (the zero-size one before the first move) erased,
+    // figure i drawn.
+    void Move(int i)
+    {
+        Invert(std::size_t(i));
+        Invert(std::size_t(i + 1));
+    }
+    const QImage& Pixels() const { return FSurface.image; }
+
+private:
+    void Invert(std::size_t figure)
+    {
+        const quint32 pen = pixelOf(penColor);
+        if (!FLine) {
+            // A zero-size rectangle covers no pixel.
+            if (!FRects[figure].isEmpty())
+                invertOutline(FSurface, FRects[figure], FWidth, pen);
+        } else if (FWidth > 1) {
+            invertSpans(FSurface, FSpans[figure], pen);
+        } else {
+            invertBresenham(FSurface, press, FEnds[figure], pen);
+        }
+    }
+
+    BenchSurface FSurface;
+    bool FLine;
+    int FWidth;
+    std::vector<QRect> FRects;
+    std::vector<QPoint> FEnds;
+    std::vector<std::vector<RowSpan>> FSpans;
+};
+
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const quint32*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const quint32*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += ((rowA[x] ^ rowB[x]) & 0xffffffu) != 0;
+    }
+    return count;
+}
+
+// Before timing: after the same moves, the canvas and the reference have
+// changed the same pixels of a white surface.
+bool referenceMatches(benchmark::State& state, QSize size, int page, int width)
+{
+    DragRig rig(size, page, width);
+    ReferenceDrag reference(size, page, width);
+    const QImage white = reference.Pixels().copy();
+    rig.Press();
+    for (int i = 0; i < moves; ++i) {
+        rig.Move(i);
+        reference.Move(i);
+        QCoreApplication::sendPostedEvents();
+    }
+    const qsizetype touched = differingPixels(white, reference.Pixels());
+    const qsizetype differing = differingPixels(rig.Pixels(), reference.Pixels());
+    if (touched > 0 && double(differing) <= pixelTolerance * double(touched))
+        return true;
+    const std::string message = "the reference differs from the canvas in " + std::to_string(differing) +
+                                " of its " + std::to_string(touched) + " pixels";
+    state.SkipWithError(message.c_str());
+    return false;
+}
+
+void report(benchmark::State& state, double subject, double reference, double target)
+{
+    state.counters["ref"] = benchmark::Counter(reference / moves, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = subject / reference;
+    state.counters["target"] = target;
+}
+
+// Time per move of the drag's moves, the paints in between untimed.
+void RubberDragMoves(benchmark::State& state)
+{
+    const int page = int(state.range(0));
+    const QSize size = state.range(1) ? large : small;
+    const int width = int(state.range(2));
+    if (!referenceMatches(state, size, page, width))
+        return;
+    DragRig rig(size, page, width);
+    ReferenceDrag reference(size, page, width);
+    double subjectTotal = 0;
+    double referenceTotal = 0;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        double seconds = 0;
+        rig.Press();
+        for (int i = 0; i < moves; ++i) {
+            // Alternate the order, so neither always finds the caches the other left.
+            if (referenceFirst)
+                referenceTotal += timed([&] { reference.Move(i); });
+            seconds += timed([&] { rig.Move(i); });
+            if (!referenceFirst)
+                referenceTotal += timed([&] { reference.Move(i); });
+            QCoreApplication::sendPostedEvents();
+        }
+        rig.Release();
+        QCoreApplication::sendPostedEvents();
+        referenceFirst = !referenceFirst;
+        subjectTotal += seconds;
+        state.SetIterationTime(seconds / moves);
+    }
+    report(state, subjectTotal, referenceTotal, 3);
+}
+
+// Time per move of the whole drag with its paints, 4K against the small window.
+void RubberDragScale(benchmark::State& state)
+{
+    const int page = int(state.range(0));
+    const int width = int(state.range(1));
+    DragRig big(large, page, width);
+    DragRig little(small, page, width);
+    double subjectTotal = 0;
+    double referenceTotal = 0;
+    bool referenceFirst = false;
+    for (auto _ : state) {
+        if (referenceFirst)
+            referenceTotal += timed([&] { little.Drag(); });
+        const double seconds = timed([&] { big.Drag(); });
+        if (!referenceFirst)
+            referenceTotal += timed([&] { little.Drag(); });
+        referenceFirst = !referenceFirst;
+        subjectTotal += seconds;
+        state.SetIterationTime(seconds / moves);
+    }
+    report(state, subjectTotal, referenceTotal, 2);
+}
+
+} // namespace
+
+// An iteration is a whole drag, timed per move: a fixed count of drags, as
+// the minimum time would count moves and ask for hundreds of thousands.
+BENCHMARK(RubberDragMoves)
+    ->ArgNames({"page", "4k", "width"})
+    ->ArgsProduct({{linePage, rectanglePage}, {0, 1}, {1, 20}})
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RubberDragScale)
+    ->ArgNames({"page", "width"})
+    ->ArgsProduct({{linePage, rectanglePage}, {1, 20}})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    QApplication application(argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.allMet() ? 0 : 1;
+}
