@@ -46,7 +46,8 @@ constexpr double pixelTolerance = 0.02;
 QPoint pointer(int i)
 {
     const double t = 2 * M_PI * i / moves;
-    return {int(std::lround(270 + 160 * std::sin(3 * t))), int(std::lround(220 + 120 * std::sin(2 * t)))};
+    return {int(std::lround(270 + 160 * std::sin(3 * t))),
+            int(std::lround(220 + 120 * std::sin(2 * t)))};
 }
 
 double timed(const std::function<void()>& step)
@@ -71,8 +72,7 @@ class DragRig
 {
 public:
     DragRig(QSize size, int page, int width)
-        : FSurface(TForm::Create<TSurfaceForm>(nullptr))
-        , FDraw(TForm::Create<TfrmDraw>(nullptr))
+        : FSurface(TForm::Create<TSurfaceForm>(nullptr)), FDraw(TForm::Create<TfrmDraw>(nullptr))
     {
         FSurface->resize(size);
         FSurface->Show();
@@ -131,14 +131,13 @@ class ReferenceDrag
 {
 public:
     ReferenceDrag(QSize size, int page, int width)
-        : FSurface(size, 0xffffffff)
-        , FLine(page == linePage)
-        , FWidth(width)
+        : FSurface(size, 0xffffffff), FLine(page == linePage), FWidth(width)
     {
         for (int i = -1; i < moves; ++i) {
             const QPoint to = i < 0 ? press : pointer(i);
-            FRects.push_back(QRect(QPoint(std::min(press.x(), to.x()), std::min(press.y(), to.y())),
-                                   QPoint(std::max(press.x(), to.x()) - 1, std::max(press.y(), to.y()) - 1)));
+            FRects.push_back(
+                QRect(QPoint(std::min(press.x(), to.x()), std::min(press.y(), to.y())),
+                      QPoint(std::max(press.x(), to.x()) - 1, std::max(press.y(), to.y()) - 1)));
             FEnds.push_back(to);
             if (FLine && width > 1)
                 FSpans.push_back(wideLineSpans(press, to, width, size));
@@ -206,15 +205,17 @@ bool referenceMatches(benchmark::State& state, QSize size, int page, int width)
     const qsizetype differing = differingPixels(rig.Pixels(), reference.Pixels());
     if (touched > 0 && double(differing) <= pixelTolerance * double(touched))
         return true;
-    const std::string message = "the reference differs from the canvas in " + std::to_string(differing) +
-                                " of its " + std::to_string(touched) + " pixels";
+    const std::string message = "the reference differs from the canvas in " +
+                                std::to_string(differing) + " of its " + std::to_string(touched) +
+                                " pixels";
     state.SkipWithError(message.c_str());
     return false;
 }
 
 void report(benchmark::State& state, double subject, double reference, double target)
 {
-    state.counters["ref"] = benchmark::Counter(reference / moves, benchmark::Counter::kAvgIterations);
+    state.counters["ref"] =
+        benchmark::Counter(reference / moves, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = subject / reference;
     state.counters["target"] = target;
 }

@@ -37,7 +37,9 @@ bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
 
 void Keys(const QStringList& keys)
 {
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys), 0);
+    QCOMPARE(
+        QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys),
+        0);
 }
 
 QString FirstDifference(const QImage& actual, const QImage& expected)
@@ -48,7 +50,9 @@ QString FirstDifference(const QImage& actual, const QImage& expected)
         for (int x = 0; x < actual.width(); ++x)
             if (actual.pixel(x, y) != expected.pixel(x, y))
                 return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                     .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
     return {};
 }
@@ -103,8 +107,8 @@ void tst_E2ERubberBand::initTestCase()
     QVERIFY(FProgram.waitForStarted());
 
     QVERIFY2(WaitFor([&] {
-                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
-                        && FX.FindWindow(AppCaption);
+                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption) &&
+                        FX.FindWindow(AppCaption);
              }),
              "the three windows did not appear");
     FOutput = *FX.FindWindow(OutputCaption);
@@ -135,7 +139,8 @@ void tst_E2ERubberBand::DragAround(QPoint from, QPoint to)
     for (int i = 1; i <= Steps; ++i) {
         const double angle = 4 * M_PI * i / Steps;
         const double radius = 40 + 120.0 * i / Steps;
-        FX.MoveTo(OnOutput(from + QPoint(int(radius * std::cos(angle)), int(radius * std::sin(angle)))));
+        FX.MoveTo(
+            OnOutput(from + QPoint(int(radius * std::cos(angle)), int(radius * std::sin(angle)))));
         QThread::msleep(2);
     }
     for (int i = 1; i <= 40; ++i) {
@@ -149,7 +154,8 @@ void tst_E2ERubberBand::Expect(const QImage& expected, const char* what)
 {
     QImage shown;
     const bool same = WaitFor([&] { return (shown = Output()) == expected; }, 10000);
-    QVERIFY2(same, qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") + FirstDifference(shown, expected)));
+    QVERIFY2(same, qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") +
+                              FirstDifference(shown, expected)));
 }
 
 void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()
@@ -171,7 +177,8 @@ void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()
 
     const QPoint press(150, 140), release(330, 290);
     DragAround(press, release);
-    Expect(WithOutline(surface, press, release), "the feedback outline is not where the pointer is");
+    Expect(WithOutline(surface, press, release),
+           "the feedback outline is not where the pointer is");
     FX.Release(1);
     FX.MoveTo(Aside);
     committed.Rectangle(press.x(), press.y(), release.x(), release.y());

@@ -101,22 +101,31 @@ struct TDrag
             moves += QStringLiteral(" %1,%2").arg(m.X).arg(m.Y);
         return QStringLiteral("page %1 press %2,%3 moves%4 release %5,%6 pen %7/%8/%9/%10 "
                               "brush %11/%12/%13 stretch %14 rect %15 align %16,%17 text '%18'")
-            .arg(Page).arg(Press.X).arg(Press.Y).arg(moves).arg(Release.X).arg(Release.Y)
-            .arg(Pen.Color(), 6, 16, QLatin1Char('0')).arg(Pen.Width())
-            .arg(int(Pen.Style())).arg(int(Pen.Mode()))
-            .arg(Brush.Color(), 6, 16, QLatin1Char('0')).arg(int(Brush.Style()))
-            .arg(Brush.HasPattern()).arg(Stretch).arg(TextRect).arg(HAlign).arg(VAlign).arg(Text);
+            .arg(Page)
+            .arg(Press.X)
+            .arg(Press.Y)
+            .arg(moves)
+            .arg(Release.X)
+            .arg(Release.Y)
+            .arg(Pen.Color(), 6, 16, QLatin1Char('0'))
+            .arg(Pen.Width())
+            .arg(int(Pen.Style()))
+            .arg(int(Pen.Mode()))
+            .arg(Brush.Color(), 6, 16, QLatin1Char('0'))
+            .arg(int(Brush.Style()))
+            .arg(Brush.HasPattern())
+            .arg(Stretch)
+            .arg(TextRect)
+            .arg(HAlign)
+            .arg(VAlign)
+            .arg(Text);
     }
 };
 
 class TDragMaker
 {
 public:
-    TDragMaker(QSize surface, std::uint32_t seed)
-        : FSize(surface)
-        , FRandom(seed)
-    {
-    }
+    TDragMaker(QSize surface, std::uint32_t seed) : FSize(surface), FRandom(seed) {}
 
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     bool Chance(int percent) { return Int(1, 100) <= percent; }
@@ -127,8 +136,8 @@ public:
     TPoint Point(int margin)
     {
         if (Chance(4)) {
-            constexpr int Ends[] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                    -1000000, 1000000};
+            constexpr int Ends[] = {std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max(), -1000000, 1000000};
             return {Ends[Int(0, 3)], Ends[Int(0, 3)]};
         }
         return {Int(-margin, FSize.width() + margin), Int(-margin, FSize.height() + margin)};
@@ -231,9 +240,9 @@ bool OnlyNearPress(const QImage& before, const QImage& after, const TDrag& drag)
     const int reach = std::max(drag.Pen.Width(), 1) / 2 + 1;
     for (int y = 0; y < before.height(); ++y)
         for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)
-                && (std::abs(std::int64_t(x) - drag.Press.X) > reach
-                    || std::abs(std::int64_t(y) - drag.Press.Y) > reach))
+            if (before.pixel(x, y) != after.pixel(x, y) &&
+                (std::abs(std::int64_t(x) - drag.Press.X) > reach ||
+                 std::abs(std::int64_t(y) - drag.Press.Y) > reach))
                 return false;
     return true;
 }
@@ -312,7 +321,8 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
 
     for (int i = 0; i < 400; ++i) {
         const TDrag drag = maker.Next(patterns);
-        const QByteArray name = QStringLiteral("drag %1: ").arg(i).toUtf8() + drag.Describe().toUtf8();
+        const QByteArray name =
+            QStringLiteral("drag %1: ").arg(i).toUtf8() + drag.Describe().toUtf8();
         background.SetImage(maker.Noise(size));
         surface.Draw(0, 0, &background);
         surface.Pen().Assign(drag.Pen);
@@ -339,7 +349,8 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
             canvas.Pen().Assign(drag.Pen);
             DrawFeedback(canvas, drag.Page == Line, drag.Press, drag.Moves.back());
             QVERIFY2(frmOutput->SurfaceImage() == feedback,
-                     (name + ": feedback: " + FirstDifference(frmOutput->SurfaceImage(), feedback).toUtf8())
+                     (name + ": feedback: " +
+                      FirstDifference(frmOutput->SurfaceImage(), feedback).toUtf8())
                          .constData());
         }
         draw->EndDraw(frmOutput, mbLeft, {}, drag.Release.X, drag.Release.Y);
@@ -347,10 +358,12 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
 
         const QImage expected = Committed(before, drag, surface, picture);
         QVERIFY2(frmOutput->SurfaceImage() == expected,
-                 (name + ": " + FirstDifference(frmOutput->SurfaceImage(), expected).toUtf8()).constData());
+                 (name + ": " + FirstDifference(frmOutput->SurfaceImage(), expected).toUtf8())
+                     .constData());
         QVERIFY2(OnlyNearPress(before, ZeroSize(before, drag), drag), name.constData());
         const TPoint pen = drag.Page == Line ? drag.Release : drag.Press;
-        QCOMPARE(draw->StatusBar2->PanelText(0), QStringLiteral("Drawing at %1, %2").arg(pen.X).arg(pen.Y));
+        QCOMPARE(draw->StatusBar2->PanelText(0),
+                 QStringLiteral("Drawing at %1, %2").arg(pen.X).arg(pen.Y));
     }
 }
 
@@ -363,42 +376,56 @@ void tst_RubberBand::switchingInMidDrag_data()
     QTest::addColumn<QString>("report");
 
     QTest::newRow("line: unticked, the last feedback stays and the commit starts at its end")
-        << Line << true << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 100"
-        << "xor line 20 20 20 20; xor line 20 20 100 80; line 100 80 200 100" << "Drawing at 200, 100";
+        << Line << true
+        << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 100"
+        << "xor line 20 20 20 20; xor line 20 20 100 80; line 100 80 200 100"
+        << "Drawing at 200, 100";
     QTest::newRow("rectangle: unticked, the last feedback stays and the commit starts at the press")
-        << Rect << true << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 150"
-        << "xor rect 20 20 100 80; rect 20 20 200 150" << "Drawing at 20, 20";
+        << Rect << true
+        << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 150"
+        << "xor rect 20 20 100 80; rect 20 20 200 150"
+        << "Drawing at 20, 20";
     QTest::newRow("line: ticked after moves, the next move is a first step")
-        << Line << false << "press L 20 20; move 60 40; move 80 30; tick; move 100 80; release L 200 100"
-        << "xor line 20 20 20 20; line 20 20 200 100" << "Drawing at 200, 100";
+        << Line << false
+        << "press L 20 20; move 60 40; move 80 30; tick; move 100 80; release L 200 100"
+        << "xor line 20 20 20 20; line 20 20 200 100"
+        << "Drawing at 200, 100";
     QTest::newRow("rectangle: ticked after moves, the next move is a first step")
         << Rect << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
-        << "rect 20 20 200 150" << "Drawing at 20, 20";
+        << "rect 20 20 200 150"
+        << "Drawing at 20, 20";
     QTest::newRow("line: a release away from the last move erases it")
         << Line << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
-        << "xor line 20 20 20 20; line 20 20 150 30" << "Drawing at 150, 30";
+        << "xor line 20 20 20 20; line 20 20 150 30"
+        << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release away from the last move erases it")
         << Rect << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
-        << "rect 20 20 150 30" << "Drawing at 20, 20";
+        << "rect 20 20 150 30"
+        << "Drawing at 20, 20";
     QTest::newRow("line: a release without moves draws the zero-size line once")
-        << Line << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
+        << Line << true << "start 20 20; end 150 30"
+        << "xor line 20 20 20 20; line 20 20 150 30"
         << "Drawing at 150, 30";
-    QTest::newRow("rectangle: a release without moves")
-        << Rect << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
+    QTest::newRow("rectangle: a release without moves") << Rect << true << "start 20 20; end 150 30"
+                                                        << "rect 20 20 150 30"
+                                                        << "Drawing at 20, 20";
     QTest::newRow("line: a second release erases the line to the first release")
         << Line << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 100 80; xor line 20 20 100 80; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a second release erases the rectangle to the first release")
         << Rect << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
-        << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30" << "Drawing at 20, 20";
+        << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30"
+        << "Drawing at 20, 20";
     QTest::newRow("line: unticked before the release of a direct drag")
         << Line << true << "start 20 20; drag 60 40; untick; end 150 30"
-        << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30" << "Drawing at 150, 30";
+        << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30"
+        << "Drawing at 150, 30";
 }
 
-// Real pointer input with the rubber band switched during the drag, on a grey
-// surface, with a wide pen in Xor so that every pixel drawn once, twice or
+// Drags with the rubber band switched on or off on the way, by real pointer
+// input or, where a release must come without a move, straight to the drawing
+// window; on a grey surface, with a wide pen in Xor so that every pixel drawn once, twice or
 // three times looks different.
 void tst_RubberBand::switchingInMidDrag()
 {
@@ -422,7 +449,8 @@ void tst_RubberBand::switchingInMidDrag()
 
     RunDrag(pointer, script);
 
-    const QImage expected = Expected(figures, frmOutput->SurfaceImage().size(), surface.Pen(), surface.Brush());
+    const QImage expected =
+        Expected(figures, frmOutput->SurfaceImage().size(), surface.Pen(), surface.Brush());
     QVERIFY2(frmOutput->SurfaceImage() == expected,
              qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
     QCOMPARE(draw->StatusBar2->PanelText(0), report);

@@ -151,7 +151,8 @@ void tst_Tools::Choose(const QString& path, bool confirm)
         return confirm;
     });
     DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
-    TPointer(DrawForm()).Click(Qt::LeftButton, DrawForm()->cmdFileName->mapTo(DrawForm(), QPoint(12, 12)));
+    TPointer(DrawForm())
+        .Click(Qt::LeftButton, DrawForm()->cmdFileName->mapTo(DrawForm(), QPoint(12, 12)));
     Settle();
 }
 
@@ -165,38 +166,57 @@ void tst_Tools::bitmap_data()
     QTest::addColumn<QString>("report");
 
     QTest::newRow("nothing before a load")
-        << false << false << false << "press L 40 40; release L 100 90" << "" << "Drawing at 40, 40";
+        << false << false << false << "press L 40 40; release L 100 90"
+        << ""
+        << "Drawing at 40, 40";
     QTest::newRow("nothing before a load, stretched with the rubber band")
-        << false << true << true << "press L 40 40; move 70 60; release L 100 90" << ""
+        << false << true << true << "press L 40 40; move 70 60; release L 100 90"
+        << ""
         << "Drawing at 40, 40";
     QTest::newRow("stretched down and right")
-        << true << true << false << "press L 40 40; release L 48 52" << "40 40 48 52" << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 48 52"
+        << "40 40 48 52"
+        << "Drawing at 40, 40";
     QTest::newRow("stretched down and left: mirrored left to right")
-        << true << true << false << "press L 40 40; release L 32 52" << "40 40 32 52" << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 32 52"
+        << "40 40 32 52"
+        << "Drawing at 40, 40";
     QTest::newRow("stretched up and right: mirrored top to bottom")
-        << true << true << false << "press L 40 40; release L 48 28" << "40 40 48 28" << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 48 28"
+        << "40 40 48 28"
+        << "Drawing at 40, 40";
     QTest::newRow("stretched up and left: half a turn")
-        << true << true << true << "press L 40 40; move 20 20; release L 32 28" << "40 40 32 28"
+        << true << true << true << "press L 40 40; move 20 20; release L 32 28"
+        << "40 40 32 28"
         << "Drawing at 40, 40";
     QTest::newRow("stretched on the press point's row: nothing")
-        << true << true << false << "press L 40 40; release L 60 40" << "" << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 60 40"
+        << ""
+        << "Drawing at 40, 40";
     QTest::newRow("stretched on the press point's column: nothing")
-        << true << true << true << "press L 40 40; move 40 70; release L 40 60" << ""
+        << true << true << true << "press L 40 40; move 40 70; release L 40 60"
+        << ""
         << "Drawing at 40, 40";
     QTest::newRow("stretched over its own size: unscaled at the press point")
-        << true << true << false << "press L 40 40; release L 44 44" << "40 40 44 44" << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 44 44"
+        << "40 40 44 44"
+        << "Drawing at 40, 40";
     QTest::newRow("natural size after a long drag: at the release point")
         << true << false << false << "press L 40 40; move 200 30; move 10 300; release L 300 200"
-        << "300 200 304 204" << "Drawing at 40, 40";
+        << "300 200 304 204"
+        << "Drawing at 40, 40";
     QTest::newRow("natural size with the rubber band")
-        << true << false << true << "press L 40 40; move 200 30; release L 300 200" << "300 200 304 204"
+        << true << false << true << "press L 40 40; move 200 30; release L 300 200"
+        << "300 200 304 204"
         << "Drawing at 40, 40";
     QTest::newRow("stretched from the moved pen without the rubber band")
         << true << true << false << "press L 40 40; move 60 60; pen 100 100; release L 108 108"
-        << "100 100 108 108" << "Drawing at 100, 100";
+        << "100 100 108 108"
+        << "Drawing at 100, 100";
     QTest::newRow("stretched from the press point with the rubber band")
         << true << true << true << "press L 40 40; move 60 60; pen 100 100; release L 48 48"
-        << "40 40 48 48" << "Drawing at 40, 40";
+        << "40 40 48 48"
+        << "Drawing at 40, 40";
 }
 
 // The picture lands where the pen position and the release point say, scaled
@@ -254,8 +274,10 @@ void tst_Tools::loading_data()
     QTest::newRow("another picture") << "second.png" << true << "" << true << "second";
     QTest::newRow("gone before it was opened")
         << "missing.png" << true << "Cannot open file %1." << true << "first";
-    QTest::newRow("a pipe, not a file") << "pipe" << true << "Cannot open file %1." << true << "first";
-    QTest::newRow("not a picture") << "words.png" << true << "Image format not recognized." << true << "none";
+    QTest::newRow("a pipe, not a file")
+        << "pipe" << true << "Cannot open file %1." << true << "first";
+    QTest::newRow("not a picture")
+        << "words.png" << true << "Image format not recognized." << true << "none";
     QTest::newRow("no bytes") << "empty.png" << true << "" << true << "none";
 }
 
@@ -297,9 +319,9 @@ void tst_Tools::loading()
     draw->PageControl1->setCurrentIndex(BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
-    const QImage expected = WithPicture(frmOutput->SurfaceImage().size(),
-                                        picture == u"second" ? second : first,
-                                        picture == u"none" ? QString() : QStringLiteral("40 40 44 44"));
+    const QImage expected =
+        WithPicture(frmOutput->SurfaceImage().size(), picture == u"second" ? second : first,
+                    picture == u"none" ? QString() : QStringLiteral("40 40 44 44"));
     QVERIFY2(frmOutput->SurfaceImage() == expected,
              qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
 }
@@ -315,7 +337,8 @@ void tst_Tools::textAtTheReleasePoint_data()
     QTest::newRow("at the release point after a long drag")
         << "Hg" << false << true << "press L 40 40; move 300 20; move 20 300; release L 200 150"
         << QPoint(200, 150);
-    QTest::newRow("empty text") << "" << false << false << "press L 40 40; release L 200 150" << QPoint();
+    QTest::newRow("empty text") << "" << false << false << "press L 40 40; release L 200 150"
+                                << QPoint();
     QTest::newRow("empty text in the rectangle")
         << "" << true << true << "press L 40 40; move 90 90; release L 200 150" << QPoint();
 }
@@ -357,7 +380,10 @@ QRect tst_Tools::DrawTextRect(QPoint from, QPoint to)
     draw->chkRubber->setChecked(true);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("press L %1 %2; move %3 %4; release L %3 %4")
-                         .arg(from.x()).arg(from.y()).arg(to.x()).arg(to.y()));
+                         .arg(from.x())
+                         .arg(from.y())
+                         .arg(to.x())
+                         .arg(to.y()));
     return Ink(frmOutput->SurfaceImage());
 }
 
@@ -367,8 +393,8 @@ void tst_Tools::textClippedToTheRectangle()
     DrawForm()->edtText->setText(QString(60, u'W'));
     const QRect ink = DrawTextRect({40, 40}, {100, 48});
     QVERIFY(QRect(40, 40, 60, 8).contains(ink));
-    QVERIFY2(ink.right() >= 96 && ink.bottom() == 47, qPrintable(QStringLiteral("ink to %1, %2")
-                                                                     .arg(ink.right()).arg(ink.bottom())));
+    QVERIFY2(ink.right() >= 96 && ink.bottom() == 47,
+             qPrintable(QStringLiteral("ink to %1, %2").arg(ink.right()).arg(ink.bottom())));
 }
 
 // Also when something moved the pen between the press and the release.
@@ -427,8 +453,10 @@ void tst_Tools::alignments()
     };
     const int left = ink.left() - rect.left(), right = rect.right() - ink.right();
     const int top = ink.top() - rect.top(), bottom = rect.bottom() - ink.bottom();
-    QVERIFY2(placed(hAlign, left, right), qPrintable(QStringLiteral("gaps %1 | %2").arg(left).arg(right)));
-    QVERIFY2(placed(vAlign, top, bottom), qPrintable(QStringLiteral("gaps %1 | %2").arg(top).arg(bottom)));
+    QVERIFY2(placed(hAlign, left, right),
+             qPrintable(QStringLiteral("gaps %1 | %2").arg(left).arg(right)));
+    QVERIFY2(placed(vAlign, top, bottom),
+             qPrintable(QStringLiteral("gaps %1 | %2").arg(top).arg(bottom)));
 }
 
 // "Bottom" picked from the list holds, whatever is typed into the box
