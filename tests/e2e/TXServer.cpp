@@ -1,6 +1,9 @@
 #include "TXServer.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QtGlobal>
 
 #include <X11/Xatom.h>
@@ -116,6 +119,17 @@ void TXServer::Click(QPoint pos, int button)
     Release(button);
 }
 
+bool TXServer::Keys(const QStringList& keys)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys)
+           == 0;
+}
+
+bool TXServer::Type(const QString& text)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "30", text}) == 0;
+}
+
 QImage TXServer::Grab(const QRect& rect) const
 {
     XImage* pixels = XGetImage(FDisplay, FRoot, rect.x(), rect.y(),
@@ -181,3 +195,53 @@ void TXServer::RequestClose(TWindowId window)
     XSendEvent(FDisplay, window, False, NoEventMask, &event);
     Sync();
 }
+
+namespace E2E {
+
+bool WaitFor(const std::function<bool()>& condition, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QString FirstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size differs");
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
+                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
+{
+    const QString path = qEnvironmentVariable("PLENK_PROGRAM");
+    if (path.isEmpty())
+        qFatal("PLENK_PROGRAM names the program under test");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(path, {});
+    const auto find = [&](const char* caption) {
+        return x.FindWindow(QStringLiteral("Plenk Graphics - ") + QLatin1String(caption));
+    };
+    if (!program.waitForStarted()
+        || !WaitFor([&] { return find("Output") && find("Drawing") && find("Appearance"); }))
+        return std::nullopt;
+    return TPlenkWindows{*find("Output"), *find("Drawing"), *find("Appearance")};
+}
+
+} // namespace E2E

@@ -5,8 +5,12 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <optional>
+
+class QProcess;
 
 class TXServer
 {
@@ -32,6 +36,10 @@ public:
     void Press(int button);
     void Release(int button);
     void Click(QPoint pos, int button = 1);
+    // Keys by their X names ("ctrl+a", "Return") and text, typed through
+    // xdotool to whichever window has the keyboard; false when xdotool fails.
+    bool Keys(const QStringList& keys);
+    bool Type(const QString& text);
 
     // The screen's pixels in that rectangle, as RGB32.
     QImage Grab(const QRect& rect) const;
@@ -52,3 +60,26 @@ private:
     struct _XDisplay* FDisplay;
     TWindowId FRoot;
 };
+
+// Helpers of the end-to-end tests around the program.
+namespace E2E {
+
+// Polls until the condition holds; false once `timeout` milliseconds have passed.
+bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
+
+// Where two images of one size first differ, as a message; empty when they are the same.
+QString FirstDifference(const QImage& actual, const QImage& expected);
+
+// The program's three windows.
+struct TPlenkWindows
+{
+    TXServer::TWindowId Output = 0;
+    TXServer::TWindowId Draw = 0;
+    TXServer::TWindowId App = 0;
+};
+
+// Starts the program named by PLENK_PROGRAM on the X server, in the process's
+// working directory, and waits for its three windows; none if they do not show.
+std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x);
+
+} // namespace E2E
