@@ -314,7 +314,8 @@ private:
     TXServer FX;
     QProcess FProgram;
     TPlenkWindows FWindows;
-    QTemporaryDir FWork;
+    // Short: the file name field shows the end of the picture's path, its folder too.
+    QTemporaryDir FWork{QDir::tempPath() + QStringLiteral("/plenk-XXXXXX")};
     QDir FPhotos;
     QString FBricksFile;
     QString FLandscapeFile;
