@@ -1,0 +1,547 @@
+// Hostile files chosen through the real controls: the drawing window's "..."
+// button, the appearance window's "..." button and its bitmap field. Odd names,
+// entries that are no regular file and pictures that lie about themselves each
+// end in their error report, or in nothing, and leave the picture or pattern
+// loaded before as the loading rules say; the windows go on drawing.
+
+#include "DrawingChecks.h"
+#include "TestSupport.h"
+
+#include <TApplication.h>
+#include <TBitmap.h>
+#include <TOpenDialog.h>
+#include <ufrmApp.h>
+#include <ufrmDraw.h>
+#include <ufrmOutput.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtEndian>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int RectanglePage = 2;
+constexpr int BitmapPage = 3;
+constexpr int BrushPage = 1;
+
+const QString FormatReport = QStringLiteral("Image format not recognized.");
+
+// The report's own rule adds the full stop: not after a name that ends in a space.
+QString OpenReport(const QString& path)
+{
+    return TApplication::ErrorText(QStringLiteral("Cannot open file ") + path);
+}
+
+// 4x4, every pixel its own colour.
+QImage Picture(quint32 base)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
+    return image;
+}
+
+const QImage First = Picture(0x102030);
+const QImage Second = Picture(0x402010);
+
+quint32 Crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), chunk.data());
+    chunk += type + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(Crc32(type + body), crc.data());
+    return chunk + crc;
+}
+
+// A well-formed PNG, checksums and all, that claims 100000x100000 RGB pixels.
+QByteArray HugePngHeader()
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(100000, header.data());
+    qToBigEndian<quint32>(100000, header.data() + 4);
+    header[8] = 8; // bits per sample
+    header[9] = 2; // RGB
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IEND", {});
+}
+
+// The first half of a real JPEG: its headers are sound, its scan breaks off.
+QByteArray TruncatedJpeg()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG"))
+        qFatal("cannot write a JPEG");
+    return buffer.data().left(buffer.data().size() / 2);
+}
+
+void WriteBytes(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+        qFatal("cannot write %s", path.constData());
+    ::close(fd);
+}
+
+QByteArray Png(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+// A reader blocked on a FIFO is released after a while by opening its other
+// end; a test then fails instead of hanging.
+class TFifoWatch
+{
+public:
+    explicit TFifoWatch(QList<QByteArray> fifos)
+        : FFifos(std::move(fifos))
+        , FThread([this] { Watch(); })
+    {
+    }
+    ~TFifoWatch() { Stop(); }
+
+    // Whether something had to be released.
+    bool Stop()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_all();
+        if (FThread.joinable())
+            FThread.join();
+        return FReleased;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(FMutex);
+        if (FWake.wait_for(lock, std::chrono::seconds(20), [this] { return FDone; }))
+            return;
+        for (const QByteArray& fifo : FFifos) {
+            const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+                FReleased = true;
+            }
+        }
+    }
+
+    QList<QByteArray> FFifos;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    bool FReleased = false;
+    std::thread FThread;
+};
+
+// What a hostile entry leads to: the picture or pattern of the file, an error
+// report (open: naming the path; format), or nothing at all.
+enum class TOutcome { Loads, OpenError, FormatError, Nothing };
+
+// What the test puts at the name.
+enum class TEntry { Picture, Fifo, Directory, Dangling, Loop, Bytes, Present };
+
+struct THostile
+{
+    const char* Row;
+    QByteArray Name; // in the test directory, or absolute
+    TEntry Entry;
+    QByteArray Bytes;
+    TOutcome Drawing;
+    TOutcome Appearance;
+};
+
+// Qt 6 decodes file names as UTF-8, replacing what is not; the name below
+// decodes to one that names no entry.
+const QByteArray NotUtf8 = "lat\xe4n-\xff.png";
+
+const std::vector<THostile>& Hostiles()
+{
+    using enum TOutcome;
+    using enum TEntry;
+    static const std::vector<THostile> hostiles{
+        {"name with spaces", " a picture  with spaces .png", Picture, {}, Loads, Loads},
+        {"name with a newline", "two\nlines.png", Picture, {}, Loads, Loads},
+        {"name with a tab and a return", "tab\tand\rreturn.png", Picture, {}, Loads, Loads},
+        {"name that is not UTF-8", NotUtf8, Picture, {}, OpenError, Nothing},
+        {"FIFO", "fifo", Fifo, {}, OpenError, OpenError},
+        {"FIFO with spaces and a newline in its name", " a pipe\nwith spaces ", Fifo, {}, OpenError,
+         OpenError},
+        {"/dev/zero", "/dev/zero", Present, {}, OpenError, OpenError},
+        {"directory", "directory", Directory, {}, OpenError, OpenError},
+        {"dangling symlink", "dangling", Dangling, {}, OpenError, OpenError},
+        {"symlink loop", "loop", Loop, {}, OpenError, OpenError},
+        {"100000x100000 PNG header", "huge.png", Bytes, HugePngHeader(), FormatError, FormatError},
+        {"truncated JPEG", "cut.jpg", Bytes, TruncatedJpeg(), FormatError, FormatError},
+    };
+    return hostiles;
+}
+
+QString ReportOf(TOutcome outcome, const QString& path)
+{
+    switch (outcome) {
+    case TOutcome::OpenError:
+        return OpenReport(path);
+    case TOutcome::FormatError:
+        return FormatReport;
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TOutcome)
+
+class tst_HostileFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void drawingFileButton_data();
+    void drawingFileButton();
+    void appearanceBitmap_data();
+    void appearanceBitmap();
+    void realDialogCannotChooseANameThatIsNotUtf8_data();
+    void realDialogCannotChooseANameThatIsNotUtf8();
+
+private:
+    QString Path(const QByteArray& name) const;
+    void ChooseInDrawing(const QString& path);
+    void ChooseInAppearance(const QString& path);
+    void PasteIntoBitmapField(const QString& text);
+    // The output window's surface after a click on the Bitmap page at (40, 40).
+    QImage DrawnPicture();
+    // The output window's surface after a rectangle from (20, 20) to (60, 50).
+    QImage DrawnRectangle();
+    QImage Expected(const QImage& picture, bool rectangle) const;
+    void CheckReports(const QString& text);
+
+    QTemporaryDir FDir;
+    QList<QByteArray> FFifos;
+    std::unique_ptr<TApplication> FApplication;
+    TReportRecorder FReports;
+};
+
+QString tst_HostileFiles::Path(const QByteArray& name) const
+{
+    const QByteArray raw = name.startsWith('/') ? name : QFile::encodeName(FDir.path()) + '/' + name;
+    return QFile::decodeName(raw);
+}
+
+void tst_HostileFiles::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+    const QByteArray dir = QFile::encodeName(FDir.path()) + '/';
+    WriteBytes(dir + "first.png", Png(First));
+    for (const THostile& hostile : Hostiles()) {
+        const QByteArray path = dir + hostile.Name;
+        switch (hostile.Entry) {
+        case TEntry::Picture:
+            WriteBytes(path, Png(Second));
+            break;
+        case TEntry::Fifo:
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+            FFifos << path;
+            break;
+        case TEntry::Directory:
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+            break;
+        case TEntry::Dangling:
+            QCOMPARE(::symlink("gone", path.constData()), 0);
+            break;
+        case TEntry::Loop:
+            QCOMPARE(::symlink(hostile.Name.constData(), path.constData()), 0);
+            break;
+        case TEntry::Bytes:
+            WriteBytes(path, hostile.Bytes);
+            break;
+        case TEntry::Present:
+            break;
+        }
+    }
+    QVERIFY(!QFileInfo::exists(Path(NotUtf8)));
+}
+
+// QTemporaryDir cannot name the file either.
+void tst_HostileFiles::cleanupTestCase()
+{
+    ::unlink(QFile::encodeName(FDir.path()) + '/' + NotUtf8);
+}
+
+void tst_HostileFiles::init()
+{
+    FApplication = std::make_unique<TApplication>();
+    FApplication->Initialize();
+    FApplication->SetTitle(QStringLiteral("Plenk Graphics presentation"));
+    FReports = {};
+    FReports.Attach(*FApplication);
+    FApplication->CreateForm(frmOutput);
+    ShowOutput();
+}
+
+void tst_HostileFiles::cleanup()
+{
+    TOpenDialog::SetScript({});
+    FApplication.reset();
+    frmOutput = nullptr;
+}
+
+void tst_HostileFiles::ChooseInDrawing(const QString& path)
+{
+    TOpenDialog::SetScript([path](TOpenDialog& dialog) {
+        dialog.SetFileName(path);
+        return true;
+    });
+    TfrmDraw* draw = DrawForm();
+    draw->PageControl1->setCurrentIndex(BitmapPage);
+    TPointer(draw).Click(Qt::LeftButton, draw->cmdFileName->mapTo(draw, QPoint(12, 12)));
+    Settle();
+}
+
+void tst_HostileFiles::ChooseInAppearance(const QString& path)
+{
+    TOpenDialog::SetScript([path](TOpenDialog& dialog) {
+        dialog.SetFileName(path);
+        return true;
+    });
+    TfrmApp* app = frmOutput->AppForm();
+    app->PageControl1->setCurrentIndex(BrushPage);
+    TPointer(app).Click(Qt::LeftButton, app->cmdBrushBitmap->mapTo(app, QPoint(12, 12)));
+    Settle();
+}
+
+// The whole text in one change, as a paste over a selection makes it.
+void tst_HostileFiles::PasteIntoBitmapField(const QString& text)
+{
+    QLineEdit* field = frmOutput->AppForm()->Edit3;
+    frmOutput->AppForm()->PageControl1->setCurrentIndex(BrushPage);
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    Settle();
+}
+
+QImage tst_HostileFiles::DrawnPicture()
+{
+    DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    TPointer pointer(frmOutput);
+    RunDrag(pointer, QStringLiteral("click L 40 40"));
+    return frmOutput->SurfaceImage();
+}
+
+QImage tst_HostileFiles::DrawnRectangle()
+{
+    DrawForm()->PageControl1->setCurrentIndex(RectanglePage);
+    TPointer pointer(frmOutput);
+    RunDrag(pointer, QStringLiteral("press L 20 20; move 40 30; release L 60 50"));
+    return frmOutput->SurfaceImage();
+}
+
+// A white surface with the picture at (40, 40), or with a rectangle from
+// (20, 20) to (60, 50) whose fill tiles it; a null picture draws nothing, or
+// fills white.
+QImage tst_HostileFiles::Expected(const QImage& picture, bool rectangle) const
+{
+    QImage image(frmOutput->SurfaceImage().size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    TBitmap bitmap;
+    bitmap.SetImage(picture);
+    if (!rectangle) {
+        canvas.Draw(40, 40, &bitmap);
+        return image;
+    }
+    canvas.Brush().SetBitmap(&bitmap);
+    canvas.Rectangle(20, 20, 60, 50);
+    return image;
+}
+
+void tst_HostileFiles::CheckReports(const QString& text)
+{
+    QCOMPARE(FReports.Texts, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(FReports.Titles.size(), FReports.Texts.size());
+    for (const QString& title : std::as_const(FReports.Titles))
+        QCOMPARE(title, QStringLiteral("Plenk Graphics presentation"));
+    FReports = {};
+}
+
+void tst_HostileFiles::drawingFileButton_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<TOutcome>("outcome");
+    for (const THostile& hostile : Hostiles())
+        QTest::newRow(hostile.Row) << Path(hostile.Name) << hostile.Drawing;
+}
+
+// After a first picture, the file chosen with "..." shows in the field and
+// loads, fails to open (the first picture stays) or fails to decode (no
+// picture is left); a click on the surface then draws what is loaded.
+void tst_HostileFiles::drawingFileButton()
+{
+    QFETCH(QString, path);
+    QFETCH(TOutcome, outcome);
+    ChooseInDrawing(Path("first.png"));
+    CheckReports({});
+
+    TFifoWatch watch(FFifos);
+    ChooseInDrawing(path);
+    QVERIFY2(!watch.Stop(), "loading blocked on a FIFO");
+
+    QCOMPARE(DrawForm()->edtFileName->text(), path);
+    CheckReports(ReportOf(outcome, path));
+    const QImage picture = outcome == TOutcome::Loads       ? Second
+                           : outcome == TOutcome::OpenError ? First
+                                                            : QImage();
+    const QImage drawn = DrawnPicture();
+    const QImage expected = Expected(picture, false);
+    QVERIFY2(drawn == expected, qPrintable(FirstDifference(drawn, expected)));
+}
+
+void tst_HostileFiles::appearanceBitmap_data()
+{
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<TOutcome>("outcome");
+    for (const bool button : {true, false}) {
+        for (const THostile& hostile : Hostiles())
+            QTest::addRow("%s, %s", button ? "button" : "field", hostile.Row)
+                << button << Path(hostile.Name) << hostile.Appearance;
+    }
+}
+
+// After a first pattern, a file given to the bitmap field, by "..." or pasted,
+// becomes the pattern or leaves the first one; a rectangle drawn then is filled
+// with it.
+void tst_HostileFiles::appearanceBitmap()
+{
+    QFETCH(bool, button);
+    QFETCH(QString, path);
+    QFETCH(TOutcome, outcome);
+    PasteIntoBitmapField(Path("first.png"));
+    CheckReports({});
+    QCOMPARE(frmOutput->Canvas().Brush().Pattern(), First);
+
+    TFifoWatch watch(FFifos);
+    if (button)
+        ChooseInAppearance(path);
+    else
+        PasteIntoBitmapField(path);
+    QVERIFY2(!watch.Stop(), "loading blocked on a FIFO");
+
+    QCOMPARE(frmOutput->AppForm()->Edit3->text(), path);
+    CheckReports(ReportOf(outcome, path));
+    const QImage pattern = outcome == TOutcome::Loads ? Second : First;
+    QCOMPARE(frmOutput->Canvas().Brush().Pattern(), pattern);
+    const QImage drawn = DrawnRectangle();
+    const QImage expected = Expected(pattern, true);
+    QVERIFY2(drawn == expected, qPrintable(FirstDifference(drawn, expected)));
+}
+
+void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8_data()
+{
+    QTest::addColumn<bool>("drawing");
+    QTest::newRow("drawing window") << true;
+    QTest::newRow("appearance window") << false;
+}
+
+// The real open dialog, given the name Qt makes of a file whose name is not
+// UTF-8: it finds no such file and says so in its own box, so only a cancel
+// gets out of it. Nothing is loaded and the program reports nothing.
+void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
+{
+    QFETCH(bool, drawing);
+    const QString first = Path("first.png");
+    const QString chosen = Path(NotUtf8);
+    if (drawing)
+        ChooseInDrawing(first);
+    else
+        PasteIntoBitmapField(first);
+    TOpenDialog::SetScript({});
+
+    // Each tick acts on the modal window in front: types the name and accepts
+    // the dialog, then confirms its message and cancels it.
+    QStringList seen;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen << box->text();
+            box->accept();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && seen.isEmpty()) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(chosen).fileName());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            seen << QStringLiteral("accepted");
+        } else if (dialog) {
+            dialog->reject();
+        }
+    });
+    driver.start(50);
+    QWidget* button = drawing ? static_cast<QWidget*>(DrawForm()->cmdFileName)
+                              : frmOutput->AppForm()->cmdBrushBitmap;
+    if (drawing)
+        DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    else
+        frmOutput->AppForm()->PageControl1->setCurrentIndex(BrushPage);
+    QWidget* window = button->window();
+    TPointer(window).Click(Qt::LeftButton, button->mapTo(window, QPoint(12, 12)));
+    driver.stop();
+    Settle();
+
+    QCOMPARE(seen.value(0), QStringLiteral("accepted"));
+    QCOMPARE(seen.size(), 2);
+    QVERIFY2(seen.value(1).contains(QFileInfo(chosen).fileName()), qPrintable(seen.value(1)));
+    CheckReports({});
+    if (drawing) {
+        QCOMPARE(DrawForm()->edtFileName->text(), first);
+        const QImage drawn = DrawnPicture();
+        QVERIFY2(drawn == Expected(First, false), qPrintable(FirstDifference(drawn, Expected(First, false))));
+    } else {
+        QCOMPARE(frmOutput->AppForm()->Edit3->text(), first);
+        QCOMPARE(frmOutput->Canvas().Brush().Pattern(), First);
+    }
+}
+
+QTEST_MAIN(tst_HostileFiles)
+#include "tst_hostilefiles.moc"
