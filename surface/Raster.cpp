@@ -191,22 +191,27 @@ void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
 {
     if (rect.isEmpty() || fill.kind == Fill::Kind::None)
         return;
-    const int x0 = rect.left(), n = rect.width();
+    const int x0 = rect.left(), n = rect.width(), top = rect.top(), bottom = rect.bottom();
     const Pixels pixels(image);
     WithMode(mode, [&]<TPenMode M>(ModeTag<M>) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            Pixel* p = pixels.Row(y) + x0;
-            switch (fill.kind) {
-            case Fill::Kind::Solid: SolidRow<M>(p, n, fill.color); break;
-            case Fill::Kind::Hatch: HatchRow<M>(p, x0, n, fill.color, (*fill.hatch)[y & 7]); break;
-            case Fill::Kind::Pattern: {
-                const QImage& pat = *fill.pattern;
+        switch (fill.kind) {
+        case Fill::Kind::Solid:
+            for (int y = top; y <= bottom; ++y)
+                SolidRow<M>(pixels.Row(y) + x0, n, fill.color);
+            break;
+        case Fill::Kind::Hatch:
+            for (int y = top; y <= bottom; ++y)
+                HatchRow<M>(pixels.Row(y) + x0, x0, n, fill.color, (*fill.hatch)[y & 7]);
+            break;
+        case Fill::Kind::Pattern: {
+            const QImage& pat = *fill.pattern;
+            for (int y = top; y <= bottom; ++y) {
                 const auto* src = reinterpret_cast<const Pixel*>(pat.constScanLine(y % pat.height()));
-                PatternRow<M>(p, x0, n, src, pat.width());
-                break;
+                PatternRow<M>(pixels.Row(y) + x0, x0, n, src, pat.width());
             }
-            case Fill::Kind::None: break;
-            }
+            break;
+        }
+        case Fill::Kind::None: break;
         }
     });
 }

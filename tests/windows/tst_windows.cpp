@@ -456,9 +456,9 @@ void tst_Windows::dispatch_data()
     QTest::newRow("rectangle: shift changes nothing")
         << 2 << false << "press L 20 30 shift; release L 120 90 shift" << "rect 20 30 120 90"
         << "Drawing at 20, 30";
-    QTest::newRow("bitmap page commits nothing yet")
+    QTest::newRow("bitmap page without a picture draws nothing")
         << 3 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
-    QTest::newRow("text page commits nothing yet")
+    QTest::newRow("text page without text draws nothing")
         << 4 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("animate page commits nothing")
         << 5 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
