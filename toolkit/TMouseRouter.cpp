@@ -1,9 +1,11 @@
 #include "TMouseRouter.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -55,23 +57,52 @@ bool TMouseRouter::eventFilter(QObject* watched, QEvent* event)
     const TControl* control = Find(watched);
     if (!control)
         return false;
-    const auto& mouse = static_cast<const QMouseEvent&>(*event);
-    switch (event->type()) {
+    if (event->type() == QEvent::Hide) {
+        HoldForHidden(watched);
+        return false;
+    }
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    if (!mouse)
+        return false;
+    const TControl* captured = Find(FCaptured);
+    if (!FHolding || !captured || captured == control)
+        return Route(*control, *mouse);
+    // The window holds the mouse: the events belong to the hidden control.
+    const QPointF pos = FCaptured->mapFrom(control->Widget, mouse->position());
+    const QMouseEvent redirected(mouse->type(), pos, mouse->scenePosition(), mouse->globalPosition(),
+                                 mouse->button(), mouse->buttons(), mouse->modifiers(),
+                                 mouse->pointingDevice());
+    return Route(*captured, redirected);
+}
+
+bool TMouseRouter::Route(const TControl& control, const QMouseEvent& event)
+{
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
-        Press(*control, mouse, false);
+        Press(control, event, false);
         return true;
     case QEvent::MouseButtonDblClick:
-        Press(*control, mouse, true);
+        Press(control, event, true);
         return true;
     case QEvent::MouseMove:
-        Move(*control, mouse);
+        Move(control, event);
         return true;
     case QEvent::MouseButtonRelease:
-        Release(*control, mouse);
+        Release(control, event);
         return true;
     default:
         return false;
     }
+}
+
+// Qt lets go of a hidden widget's implicit grab and drops the moves and the
+// release that would have gone to it.
+void TMouseRouter::HoldForHidden(const QObject* control)
+{
+    if (control != FCaptured || FHolding || QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
+    FWindow->grabMouse();
+    FHolding = true;
 }
 
 const TMouseRouter::TControl* TMouseRouter::Find(const QObject* widget) const
@@ -110,6 +141,8 @@ void TMouseRouter::Press(const TControl& control, const QMouseEvent& event, bool
     const auto button = ButtonOf(event.button());
     if (!button)
         return;
+    if (event.buttons() == event.button())
+        FCaptured = control.Widget;
     TShiftState shift = ShiftOf(event);
     if (secondOfDouble) {
         shift |= ssDouble;
@@ -153,6 +186,9 @@ void TMouseRouter::Release(const TControl& control, const QMouseEvent& event)
     if (event.buttons() == Qt::NoButton) {
         FUncaptured = nullptr;
         FClickButtons = {};
+        FCaptured = nullptr;
+        if (std::exchange(FHolding, false))
+            FWindow->releaseMouse();
     }
     TMouseEvents* events = target.Control->Events;
     if (click)

@@ -20,6 +20,8 @@ class QWidget;
 //   capture: until all buttons are up, moves and releases go to the control
 //   under the pointer, moves left of or above the window are dropped, and its
 //   release makes no click;
+// - the capture outlives hiding the pressed control, whose events Qt would
+//   then drop: the window holds the mouse for it until all buttons are up;
 // - with no button held, moves go to the control under the pointer (Qt's mouse
 //   tracking, enabled on every control added).
 class TMouseRouter : public QObject
@@ -46,6 +48,8 @@ private:
     };
 
     const TControl* Find(const QObject* widget) const;
+    void HoldForHidden(const QObject* control);
+    bool Route(const TControl& control, const QMouseEvent& event);
     const TControl* ControlAt(QPoint windowPos) const;
     TTarget Uncaptured(const TControl& received, const QMouseEvent& event) const;
     void Press(const TControl& control, const QMouseEvent& event, bool secondOfDouble);
@@ -59,4 +63,8 @@ private:
     // Left and middle buttons whose ordinary press on FPressed can still click.
     Qt::MouseButtons FClickButtons;
     QPointer<QWidget> FPressed;
+    // The control of the first press, until all buttons are up.
+    QPointer<QWidget> FCaptured;
+    // Set while the window holds the mouse for a hidden FCaptured.
+    bool FHolding = false;
 };

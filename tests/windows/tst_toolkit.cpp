@@ -127,6 +127,7 @@ private slots:
 
     void mouseRules_data();
     void mouseRules();
+    void captureOutlivesHidingThePressedControl();
 
     void errorText_data();
     void errorText();
@@ -261,6 +262,24 @@ void tst_Toolkit::mouseRules()
     pointer.Run(script);
 
     QCOMPARE(form->Events, events);
+}
+
+// Qt drops a hidden widget's implicit grab, and with it the moves and the
+// release; the pressed control still gets them, and then the grab is over.
+void tst_Toolkit::captureOutlivesHidingThePressedControl()
+{
+    TTestForm* form = MakeShownForm();
+    TPointer pointer(form);
+    pointer.Run(QStringLiteral("move 10 10; press L 10 10"));
+    form->Image->hide();
+    pointer.Run(QStringLiteral("move 70 -5; press R 70 -5; release R 60 60; release L 20 20; move 30 30"));
+
+    QCOMPARE(form->Events,
+             (QStringList{"move image 10,10 []", "down image L 10,10 [L]", "move image 70,-5 [L]",
+                          "down image R 70,-5 [LR]", "move image 60,60 [LR]", "up image R 60,60 [L]",
+                          "move image 20,20 [L]", "click image", "up image L 20,20 []",
+                          "move form 30,30 []"}));
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
 void tst_Toolkit::errorText_data()
