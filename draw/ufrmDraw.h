@@ -34,6 +34,10 @@ public:
     // The current surface, none until the output window hands one over.
     TCanvas* CurrentCanvas() const { return FCanvas; }
     const TRect& ClipRect() const { return FClipRect; }
+    // The drag state, read by the window tests.
+    bool MouseDown() const { return FMouseDown; }
+    TPoint StartPoint() const { return FStartPoint; }
+    TPoint LastPoint() const { return FLastPoint; }
 
 private:
     // One row per page, in page order: the feedback step on each move while a

@@ -75,6 +75,11 @@ void TPointer::Run(const QString& script)
     }
 }
 
+void ClickInside(QWidget* control, QPoint pos)
+{
+    TPointer(control->window()).Click(Qt::LeftButton, control->mapTo(control->window(), pos));
+}
+
 void TReportRecorder::Attach(TApplication& application)
 {
     application.SetErrorReport([this](const QString& title, const QString& text) {

@@ -35,6 +35,9 @@ private:
     QPoint FPos{-1000, -1000};
 };
 
+// A left click at `pos` in a control, through its top-level window.
+void ClickInside(QWidget* control, QPoint pos);
+
 // Error reports, recorded instead of shown.
 struct TReportRecorder
 {
