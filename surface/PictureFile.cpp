@@ -401,7 +401,8 @@ QByteArray ReadBytes(const QString& path)
     // Opening a device can act by itself (a tape rewinds, a watchdog arms), so only regular
     // files are opened; fstat on the descriptor is the check that counts.
     struct stat st;
-    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    // A name with a NUL in it would open only the part before the NUL.
+    if (name.contains('\0') || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throwOpenError(path);
     const FileDescriptor file(
         ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));

@@ -490,6 +490,7 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
     QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << true;
     QTest::newRow("/dev/tty") << QStringLiteral("/dev/tty") << true;
     QTest::newRow("/proc/self/fd (a directory)") << QStringLiteral("/proc/self/fd") << true;
+    QTest::newRow("a NUL after a file's name") << path("plain") + QChar(0) + "ignored" << true;
     QTest::newRow("without read permission") << path("unreadable") << false;
 }
 
@@ -499,7 +500,8 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
     QFETCH(bool, failsForRoot);
     if (!failsForRoot && ::geteuid() == 0)
         QSKIP("root reads files without read permission");
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name));
+    // The message is C text: a name's NUL ends it.
+    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name.section(QChar(0), 0, 0)));
 }
 
 void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
