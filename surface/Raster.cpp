@@ -343,11 +343,14 @@ struct Capsule
         if (len > 0) {
             ux = (bx - ax) / len;
             uy = (by - ay) / len;
+            invUx = ux != 0 ? 1 / ux : 0;
+            invUy = uy != 0 ? 1 / uy : 0;
         }
     }
 
     double ax, ay, bx, by, r, len;
-    double ux = 0, uy = 0; // unit vector along the segment
+    double ux = 0, uy = 0;       // unit vector along the segment
+    double invUx = 0, invUy = 0; // their inverses, 0 where they are 0
 
     void CoverDisc(Interval& out, double cx, double cy, double py) const
     {
@@ -358,15 +361,16 @@ struct Capsule
         }
     }
 
-    // Narrows [l, h] to the x with lo <= k*x + c <= hi; k == 0 keeps all or nothing.
-    static void Restrict(double& l, double& h, double k, double c, double lo, double hi)
+    // Narrows [l, h] to the x with lo <= k*x + c <= hi, given 1/k; k == 0 keeps
+    // all or nothing.
+    static void Restrict(double& l, double& h, double invK, double c, double lo, double hi)
     {
-        if (k == 0) {
+        if (invK == 0) {
             if (!(c >= lo && c <= hi))
                 h = l;
             return;
         }
-        double x1 = (lo - c) / k, x2 = (hi - c) / k;
+        double x1 = (lo - c) * invK, x2 = (hi - c) * invK;
         if (x1 > x2)
             std::swap(x1, x2);
         l = std::max(l, x1);
@@ -384,8 +388,8 @@ struct Capsule
             double l = -std::numeric_limits<double>::infinity();
             double h = std::numeric_limits<double>::infinity();
             const double ey = py - ay;
-            Restrict(l, h, ux, ey * uy - ax * ux, 0, len);
-            Restrict(l, h, uy, -ey * ux - ax * uy, -r, r);
+            Restrict(l, h, invUx, ey * uy - ax * ux, 0, len);
+            Restrict(l, h, invUy, -ey * ux - ax * uy, -r, r);
             out.Cover(l, h);
         }
         return out;
