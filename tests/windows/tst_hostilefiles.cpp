@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -503,20 +504,37 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     // Each tick acts on the modal window in front: types the name and accepts
     // the dialog, then confirms its message and cancels it.
     QStringList seen;
-    QTimer driver;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    const auto visible = []<class T>(T*) -> T* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<T*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    };
+    // One timer answers the dialog's own message boxes; the other types the name
+    // and accepts it, and then cancels.
+    QTimer boxes, driver;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        if (auto* box = visible(static_cast<QMessageBox*>(nullptr))) {
             seen << box->text();
             box->accept();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && seen.isEmpty()) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(chosen).fileName());
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* dialog = visible(static_cast<QFileDialog*>(nullptr));
+        if (!dialog || visible(static_cast<QMessageBox*>(nullptr)))
+            return;
+        if (seen.isEmpty()) {
             seen << QStringLiteral("accepted");
-        } else if (dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(chosen).fileName());
+            // A file selected in the list outweighs the typed name: the one the
+            // dialog proposed is selected once its folder listing is in.
+            dialog->findChild<QListView*>(QStringLiteral("listView"))->clearSelection();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        } else {
             dialog->reject();
         }
     });
+    boxes.start(50);
     driver.start(50);
     QWidget* button = drawing ? static_cast<QWidget*>(DrawForm()->cmdFileName)
                               : frmOutput->AppForm()->cmdBrushBitmap;
@@ -527,6 +545,7 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     QWidget* window = button->window();
     TPointer(window).Click(Qt::LeftButton, button->mapTo(window, QPoint(12, 12)));
     driver.stop();
+    boxes.stop();
     Settle();
 
     QCOMPARE(seen.value(0), QStringLiteral("accepted"));
