@@ -244,4 +244,12 @@ std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
     return TPlenkWindows{*find("Output"), *find("Drawing"), *find("Appearance")};
 }
 
+void StopPlenk(QProcess& program)
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
 } // namespace E2E

@@ -81,5 +81,7 @@ struct TPlenkWindows
 // Starts the program named by PLENK_PROGRAM on the X server, in the process's
 // working directory, and waits for its three windows; none if they do not show.
 std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x);
+// Kills the program if it still runs and waits for its end.
+void StopPlenk(QProcess& program);
 
 } // namespace E2E

@@ -5,12 +5,13 @@
 
 #include <TCanvas.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
-#include <functional>
+
+using E2E::FirstDifference;
+using E2E::WaitFor;
 
 namespace {
 
@@ -21,38 +22,11 @@ const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
 constexpr int BetweenClicks = 600;
 constexpr int Patience = 30000;
 
-bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeout)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 QImage White(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
-}
-
-QString FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        }
-    }
-    return {};
 }
 
 } // namespace
@@ -96,33 +70,18 @@ private:
 
 void tst_E2E::initTestCase()
 {
-    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
-    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    FProgram.setProcessEnvironment(environment);
-    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProgram.start(program, {});
-    QVERIFY(FProgram.waitForStarted());
-
-    QVERIFY2(WaitFor([&] {
-                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
-                        && FX.FindWindow(AppCaption);
-             }),
-             "the three windows did not appear");
-    FOutput = *FX.FindWindow(OutputCaption);
-    FDraw = *FX.FindWindow(DrawCaption);
-    FApp = *FX.FindWindow(AppCaption);
+    const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
+    QVERIFY2(windows, "the three windows did not appear");
+    FOutput = windows->Output;
+    FDraw = windows->Draw;
+    FApp = windows->App;
     FOutputRect = FX.Geometry(FOutput);
     FDrawRect = FX.Geometry(FDraw);
 }
 
 void tst_E2E::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    E2E::StopPlenk(FProgram);
 }
 
 void tst_E2E::Drag(QPoint from, QPoint to)

@@ -6,39 +6,17 @@
 
 #include <TCanvas.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-#include <functional>
+
+using E2E::WaitFor;
 
 namespace {
 
-const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
-const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
-const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
-constexpr int Patience = 30000;
 const QPoint Aside{1200, 1000};
-
-bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeout)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// Keys typed as a user would, to whichever window has the keyboard.
-void Keys(const QStringList& keys)
-{
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys), 0);
-}
 
 // Rows, top to bottom, in which the strip has dark pixels, merged into runs:
 // the centre of each run.
@@ -94,31 +72,16 @@ private:
 
 void tst_E2EAppearance::initTestCase()
 {
-    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
-    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    FProgram.setProcessEnvironment(environment);
-    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProgram.start(program, {});
-    QVERIFY(FProgram.waitForStarted());
-
-    QVERIFY2(WaitFor([&] {
-                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
-                        && FX.FindWindow(AppCaption);
-             }),
-             "the three windows did not appear");
-    FOutput = *FX.FindWindow(OutputCaption);
-    FDraw = *FX.FindWindow(DrawCaption);
-    FApp = *FX.FindWindow(AppCaption);
+    const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
+    QVERIFY2(windows, "the three windows did not appear");
+    FOutput = windows->Output;
+    FDraw = windows->Draw;
+    FApp = windows->App;
 }
 
 void tst_E2EAppearance::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    E2E::StopPlenk(FProgram);
 }
 
 void tst_E2EAppearance::Drag(QPoint from, QPoint to)
@@ -162,14 +125,14 @@ void tst_E2EAppearance::notXorFromTheModeListRestoresTheSecondTime()
              "the labels of the Pen page were not found");
     FX.Click(list);
     QThread::msleep(BetweenClicks);
-    Keys({"End", "Return"});
+    QVERIFY(FX.Keys({"End", "Return"}));
     FX.MoveTo(Aside);
 
     // A click on the drawing window's first tab gives its tab bar the keyboard;
     // two steps right is the Rectangle page.
     FX.Click(FX.Geometry(FDraw).topLeft() + QPoint(18, 22));
     QThread::msleep(BetweenClicks);
-    Keys({"Right", "Right"});
+    QVERIFY(FX.Keys({"Right", "Right"}));
     FX.MoveTo(Aside);
     QThread::msleep(BetweenClicks);
 

@@ -83,10 +83,7 @@ void tst_E2EHostileFiles::initTestCase()
 
 void tst_E2EHostileFiles::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    E2E::StopPlenk(FProgram);
 }
 
 QPoint tst_E2EHostileFiles::BitmapField() const

@@ -6,56 +6,19 @@
 
 #include <TCanvas.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <cmath>
-#include <functional>
+
+using E2E::FirstDifference;
+using E2E::WaitFor;
 
 namespace {
 
-const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
-const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
-const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
-constexpr int Patience = 30000;
 const QPoint Aside{1200, 1000};
-
-bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeout)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-void Keys(const QStringList& keys)
-{
-    QCOMPARE(
-        QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys),
-        0);
-}
-
-QString FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
-}
 
 // The feedback outline from `from` to `to` on top of `surface`.
 QImage WithOutline(const QImage& surface, QPoint from, QPoint to)
@@ -97,30 +60,15 @@ private:
 
 void tst_E2ERubberBand::initTestCase()
 {
-    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
-    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    FProgram.setProcessEnvironment(environment);
-    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProgram.start(program, {});
-    QVERIFY(FProgram.waitForStarted());
-
-    QVERIFY2(WaitFor([&] {
-                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption) &&
-                        FX.FindWindow(AppCaption);
-             }),
-             "the three windows did not appear");
-    FOutput = *FX.FindWindow(OutputCaption);
-    FDraw = *FX.FindWindow(DrawCaption);
+    const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
+    QVERIFY2(windows, "the three windows did not appear");
+    FOutput = windows->Output;
+    FDraw = windows->Draw;
 }
 
 void tst_E2ERubberBand::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    E2E::StopPlenk(FProgram);
 }
 
 void tst_E2ERubberBand::windowsWhereTheLayoutsPutThem()
@@ -165,7 +113,7 @@ void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()
     const QPoint draw = FX.Geometry(FDraw).topLeft();
     FX.Click(draw + QPoint(18, 22));
     QThread::msleep(BetweenClicks);
-    Keys({"Right", "Right"});
+    QVERIFY(FX.Keys({"Right", "Right"}));
     FX.Click(draw + QPoint(8 + 8, 112 + 8));
     FX.MoveTo(Aside);
     QThread::msleep(BetweenClicks);

@@ -5,23 +5,19 @@
 
 #include <TCanvas.h>
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <optional>
+
+using E2E::WaitFor;
 
 namespace {
 
-const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
-const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
-const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
-constexpr int Patience = 30000;
 const QPoint Aside{1200, 1000};
 // The output window is 377 high: the figure lies on row 188, its bump reaching
 // 10 rows higher, the thick pen 2 rows beyond either.
@@ -32,18 +28,6 @@ constexpr int Bottom = Row + 2;
 // in the drawing window, as the layout places them.
 const QPoint WiggleButton{55, 63};
 const QPoint IntervalText{225, 63};
-
-bool WaitFor(const std::function<bool()>& condition, int timeout = Patience)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeout)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 // The centre of the last label on the tab row: the rightmost run of dark
 // columns, letters of one label lying less than 6 columns apart.
@@ -137,21 +121,10 @@ private:
 
 void tst_E2EWiggle::initTestCase()
 {
-    const QString program = qEnvironmentVariable("PLENK_PROGRAM");
-    QVERIFY2(!program.isEmpty(), "PLENK_PROGRAM names the program under test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    FProgram.setProcessEnvironment(environment);
-    FProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    FProgram.start(program, {});
-    QVERIFY(FProgram.waitForStarted());
-    QVERIFY2(WaitFor([&] {
-                 return FX.FindWindow(OutputCaption) && FX.FindWindow(DrawCaption)
-                        && FX.FindWindow(AppCaption);
-             }),
-             "the three windows did not appear");
-    FOutput = *FX.FindWindow(OutputCaption);
-    FDraw = *FX.FindWindow(DrawCaption);
+    const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
+    QVERIFY2(windows, "the three windows did not appear");
+    FOutput = windows->Output;
+    FDraw = windows->Draw;
     QCOMPARE(OutputClient().size(), QSize(465, 377));
 
     // The Point page is active at start: a few points where the figure passes.
@@ -171,10 +144,7 @@ void tst_E2EWiggle::initTestCase()
 
 void tst_E2EWiggle::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    E2E::StopPlenk(FProgram);
 }
 
 void tst_E2EWiggle::Click(QPoint screen)
@@ -223,8 +193,7 @@ void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
 void tst_E2EWiggle::intervalZeroStillTakesTheStopClick()
 {
     ClickOnDraw(IntervalText);
-    const QStringList typeZero{"key", "--delay", "50", "ctrl+a", "0"};
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), typeZero), 0);
+    QVERIFY(FX.Keys({"ctrl+a", "0"}));
     ClickOnDraw(WiggleButton);
 
     std::optional<TFigureSeen> seen;

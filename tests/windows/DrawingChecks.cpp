@@ -2,12 +2,24 @@
 
 #include "TestSupport.h"
 
+#include <TApplication.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QTest>
+
+std::unique_ptr<TApplication> StartProgram(TReportRecorder& reports)
+{
+    auto application = std::make_unique<TApplication>();
+    application->Initialize();
+    application->SetTitle(QStringLiteral("Plenk Graphics presentation"));
+    reports = {};
+    reports.Attach(*application);
+    application->CreateForm(frmOutput);
+    return application;
+}
 
 TfrmDraw* DrawForm()
 {
@@ -25,6 +37,13 @@ void ShowOutput()
     frmOutput->Show();
     if (!QTest::qWaitForWindowExposed(frmOutput))
         qFatal("output window not exposed");
+    Settle();
+}
+
+void ClickControl(QWidget* control)
+{
+    TPointer(control->window())
+        .Click(Qt::LeftButton, control->mapTo(control->window(), control->rect().center()));
     Settle();
 }
 

@@ -116,12 +116,7 @@ private:
 
 void tst_Tools::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
     FPresets.clear();
     ShowOutput();
 }

@@ -1,6 +1,7 @@
 // The wiggle animation of the drawing window, driven through its button, its
 // spin box and (by hand, or for real where that is the point) its timer.
 
+#include "DrawingChecks.h"
 #include "TestSupport.h"
 
 #include <TApplication.h>
@@ -20,32 +21,6 @@ namespace {
 // The window surface's height at start-up is 377: the figure lies on row 188.
 constexpr int Row = 188;
 constexpr TColor Background = 0x336699;
-
-TfrmDraw* DrawForm()
-{
-    return frmOutput->DrawForm();
-}
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void ShowOutput()
-{
-    frmOutput->Show();
-    if (!QTest::qWaitForWindowExposed(frmOutput))
-        qFatal("output window not exposed");
-    Settle();
-}
-
-void ClickControl(QWidget* control)
-{
-    TPointer(control->window())
-        .Click(Qt::LeftButton, control->mapTo(control->window(), control->rect().center()));
-    Settle();
-}
 
 // The Animate! page shown and its button clicked, as a user would.
 void ClickWiggle()
@@ -175,12 +150,7 @@ private:
 void tst_Wiggle::init()
 {
     TTimer::SetHandDriven(true);
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
 }
 
 void tst_Wiggle::cleanup()

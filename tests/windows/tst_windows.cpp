@@ -1,6 +1,7 @@
 // The output and drawing windows as the program builds them, driven by real
 // mouse input through their controls.
 
+#include "DrawingChecks.h"
 #include "TestSupport.h"
 
 #include <TApplication.h>
@@ -24,31 +25,6 @@ Q_DECLARE_METATYPE(TAction)
 Q_DECLARE_METATYPE(TCheck)
 
 namespace {
-
-TfrmDraw* DrawForm()
-{
-    return frmOutput->DrawForm();
-}
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-void ShowOutput()
-{
-    frmOutput->Show();
-    if (!QTest::qWaitForWindowExposed(frmOutput))
-        qFatal("output window not exposed");
-    Settle();
-}
-
-void ClickControl(QWidget* control)
-{
-    TPointer(control->window()).Click(Qt::LeftButton, control->mapTo(control->window(), control->rect().center()));
-    Settle();
-}
 
 void ExposeOutput()
 {
@@ -154,12 +130,7 @@ private:
 
 void tst_Windows::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
 }
 
 void tst_Windows::cleanup()
