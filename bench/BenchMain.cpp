@@ -1,10 +1,10 @@
-// The main of every surface benchmark program: text needs a GUI application
+// The main of the benchmark programs: text and windows need an application
 // (offscreen unless the caller chose a platform). Exits with 1 when a figure
 // misses its target, so `make bench` fails loudly.
 
 #include "RatioReporter.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

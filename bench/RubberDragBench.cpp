@@ -11,13 +11,12 @@
 // Runs on Qt's offscreen platform unless the caller chose another.
 
 #include "BenchSurface.h"
-#include "RatioReporter.h"
 #include "ReferenceLoops.h"
 
 #include <TForm.h>
 #include <ufrmDraw.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -293,17 +292,3 @@ BENCHMARK(RubberDragScale)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    QApplication application(argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.allMet() ? 0 : 1;
-}

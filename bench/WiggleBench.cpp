@@ -9,13 +9,12 @@
 // caller chose a platform).
 
 #include "PairTiming.h"
-#include "RatioReporter.h"
 
 #include <TApplication.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QWindow>
@@ -117,17 +116,3 @@ BENCHMARK(WiggleStep)
     ->Args({465, 377})
     ->Args({3840, 2160})
     ->Apply(surfaceTiming);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    QApplication application(argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.allMet() ? 0 : 1;
-}
