@@ -77,11 +77,7 @@ private:
 
 void tst_HiDpi::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
     ShowOutput();
     QCOMPARE(frmOutput->devicePixelRatio(), Scale);
 }

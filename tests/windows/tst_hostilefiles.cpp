@@ -313,12 +313,7 @@ void tst_HostileFiles::cleanupTestCase()
 
 void tst_HostileFiles::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
     ShowOutput();
 }
 

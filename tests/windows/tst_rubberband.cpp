@@ -273,11 +273,7 @@ private:
 
 void tst_RubberBand::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
     ShowOutput();
 }
 

@@ -1385,12 +1385,7 @@ void tst_StateFuzz::init()
 {
     FOldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(FFiles.Dir()));
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(Title);
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FApplication = StartProgram(FReports);
     ShowOutput();
 }
 
