@@ -143,14 +143,15 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* bitmap)
 void TCanvas::TextOut(int X, int Y, const QString& text)
 {
     if (HasPixels())
-        PaintText(X, Y, text, FTarget->rect());
+        PaintText(TextFont(), X, Y, text, FTarget->rect());
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Flags)
 {
     if (!HasPixels() || text.isEmpty())
         return;
-    const QFontMetrics metrics(TextFont());
+    const QFont font = TextFont();
+    const QFontMetrics metrics(font);
     const std::int64_t width = metrics.horizontalAdvance(text), height = metrics.height();
     std::int64_t x = X, y = Y;
     if (Flags & tfRight)
@@ -161,7 +162,7 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Fl
         y = R.Bottom - height;
     else if (Flags & tfVCenter)
         y += (R.Bottom - y - height) / 2;
-    PaintText(x, y, text, ClipNormalized(*FTarget, R));
+    PaintText(font, x, y, text, ClipNormalized(*FTarget, R));
 }
 
 QFont TCanvas::TextFont() const
@@ -171,11 +172,11 @@ QFont TCanvas::TextFont() const
     return font;
 }
 
-void TCanvas::PaintText(std::int64_t x, std::int64_t y, const QString& text, const QRect& clip)
+void TCanvas::PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
+                        const QRect& clip)
 {
     if (text.isEmpty() || clip.isEmpty())
         return;
-    const QFont font = TextFont();
     const QFontMetrics metrics(font);
     // Glyphs may reach beyond the advance box (italics, accents): take both.
     const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());

@@ -78,8 +78,9 @@ private:
     bool HasPixels() const { return FTarget && !FTarget->isNull(); }
     void Changed(const QRegion& region);
     QFont TextFont() const;
-    // Draws text with its top-left at (x, y), clipped to clip (inside the image).
-    void PaintText(std::int64_t x, std::int64_t y, const QString& text, const QRect& clip);
+    // Draws text in font with its top-left at (x, y), clipped to clip (inside the image).
+    void PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
+                   const QRect& clip);
 
     QImage* FTarget;
     ChangeHandler FOnChange;
