@@ -229,8 +229,9 @@ void WindowRubberBand(benchmark::State& state)
     NativeOutline native(window.WindowId(), Raster::ToPixel(penColor));
     if (!window.Settle(state) || !sameOutline(state, window, native))
         return;
-    runPair(state, [&] { window.Step(); },
-            [&, drag = Drag(size)]() mutable { native.Draw(drag.Next()); });
+    const auto qtStep = [&] { window.Step(); };
+    const auto nativeStep = [&, drag = Drag(size)]() mutable { native.Draw(drag.Next()); };
+    runPair(state, qtStep, nativeStep);
 }
 
 // The 4K step against the small one; the small window lies inside the large
@@ -248,7 +249,9 @@ void WindowRubberBandScale(benchmark::State& state)
     SurfaceWindow little(QRect(QPoint(1500, 800), small));
     if (!little.Settle(state) || !stepShown(state, little, NativeOutline(little.WindowId(), 0)))
         return;
-    runPair(state, [&] { big.Step(); }, [&] { little.Step(); });
+    const auto bigStep = [&] { big.Step(); };
+    const auto littleStep = [&] { little.Step(); };
+    runPair(state, bigStep, littleStep);
 }
 
 } // namespace

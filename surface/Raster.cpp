@@ -19,24 +19,27 @@ __extension__ using Int128 = __int128;
 
 constexpr Pixel Alpha = 0xFF000000u;
 
+// The sixteen pen modes, with P the pen colour and S the pixel.
 template <TPenMode M> constexpr Pixel Apply(Pixel P, Pixel S)
 {
-    if constexpr (M == pmBlack) return 0;
-    else if constexpr (M == pmWhite) return ~Pixel(0);
-    else if constexpr (M == pmNop) return S;
-    else if constexpr (M == pmNot) return ~S;
-    else if constexpr (M == pmCopy) return P;
-    else if constexpr (M == pmNotCopy) return ~P;
-    else if constexpr (M == pmMergePenNot) return ~P | S;
-    else if constexpr (M == pmMaskPenNot) return ~P & S;
-    else if constexpr (M == pmMergeNotPen) return P | ~S;
-    else if constexpr (M == pmMaskNotPen) return P & ~S;
-    else if constexpr (M == pmMerge) return P | S;
-    else if constexpr (M == pmNotMerge) return ~(P | S);
-    else if constexpr (M == pmMask) return P & S;
-    else if constexpr (M == pmNotMask) return ~(P & S);
-    else if constexpr (M == pmXor) return P ^ S;
-    else return ~(P ^ S);
+    switch (M) {
+    case pmBlack: return 0;
+    case pmWhite: return ~Pixel(0);
+    case pmNop: return S;
+    case pmNot: return ~S;
+    case pmCopy: return P;
+    case pmNotCopy: return ~P;
+    case pmMergePenNot: return ~P | S;
+    case pmMaskPenNot: return ~P & S;
+    case pmMergeNotPen: return P | ~S;
+    case pmMaskNotPen: return P & ~S;
+    case pmMerge: return P | S;
+    case pmNotMerge: return ~(P | S);
+    case pmMask: return P & S;
+    case pmNotMask: return ~(P & S);
+    case pmXor: return P ^ S;
+    case pmNotXor: return ~(P ^ S);
+    }
 }
 
 template <TPenMode M> constexpr Pixel Combine(Pixel P, Pixel S) { return Apply<M>(P, S) | Alpha; }
@@ -160,7 +163,10 @@ std::int64_t FloorDiv(Int128 a, Int128 b) // b > 0
     return std::int64_t(q);
 }
 
-std::int64_t CeilDiv(Int128 a, Int128 b) { return -FloorDiv(-a, b); } // b > 0
+std::int64_t CeilDiv(Int128 a, Int128 b) // b > 0
+{
+    return -FloorDiv(-a, b);
+}
 
 } // namespace
 

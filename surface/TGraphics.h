@@ -32,6 +32,8 @@ struct TRect
 
 enum class TPenStyle : std::uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear };
 
+// The enumerations with many values are kept as tables.
+// clang-format off
 enum class TPenMode : std::uint8_t {
     pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
     pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
@@ -41,6 +43,7 @@ enum class TBrushStyle : std::uint8_t {
     bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross,
     bsDense1, bsDense2, bsDense3, bsDense4, bsDense5, bsDense6, bsDense7
 };
+// clang-format on
 
 using enum TPenStyle;
 using enum TPenMode;

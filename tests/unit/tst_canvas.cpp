@@ -81,15 +81,24 @@ struct Figure
     std::function<void(TCanvas&)> draw;
 };
 
+// The pen line from (x1, y1) to (x2, y2).
+std::function<void(TCanvas&)> Line(int x1, int y1, int x2, int y2)
+{
+    return [=](TCanvas& c) {
+        c.MoveTo(x1, y1);
+        c.LineTo(x2, y2);
+    };
+}
+
 const QList<Figure>& Figures()
 {
     static const QList<Figure> figures = {
-        {"line right", [](TCanvas& c) { c.MoveTo(3, 20); c.LineTo(55, 24); }},
-        {"line steep up-left", [](TCanvas& c) { c.MoveTo(40, 58); c.LineTo(31, 2); }},
-        {"line diagonal", [](TCanvas& c) { c.MoveTo(50, 50); c.LineTo(10, 10); }},
-        {"line vertical", [](TCanvas& c) { c.MoveTo(30, 5); c.LineTo(30, 50); }},
-        {"line zero length", [](TCanvas& c) { c.MoveTo(30, 30); c.LineTo(30, 30); }},
-        {"line leaving surface", [](TCanvas& c) { c.MoveTo(-20, 70); c.LineTo(80, -15); }},
+        {"line right", Line(3, 20, 55, 24)},
+        {"line steep up-left", Line(40, 58, 31, 2)},
+        {"line diagonal", Line(50, 50, 10, 10)},
+        {"line vertical", Line(30, 5, 30, 50)},
+        {"line zero length", Line(30, 30, 30, 30)},
+        {"line leaving surface", Line(-20, 70, 80, -15)},
         {"rectangle", [](TCanvas& c) { c.Rectangle(5, 8, 50, 40); }},
         {"rectangle reversed", [](TCanvas& c) { c.Rectangle(50, 40, 5, 8); }},
         {"rectangle mixed corners", [](TCanvas& c) { c.Rectangle(50, 8, 5, 40); }},
@@ -258,9 +267,12 @@ void tst_Canvas::penModes()
                                  .arg(expected, 8, 16)));
     };
     check("PlotPoint", [](TCanvas& c) { c.PlotPoint(4, 5); }, {4, 5});
-    check("LineTo", [](TCanvas& c) { c.MoveTo(1, 5); c.LineTo(9, 5); }, {6, 5});
-    check("wide LineTo", [](TCanvas& c) { c.Pen().SetWidth(3); c.MoveTo(1, 5); c.LineTo(9, 5); },
-          {6, 6});
+    check("LineTo", Line(1, 5, 9, 5), {6, 5});
+    const auto wideLine = [](TCanvas& c) {
+        c.Pen().SetWidth(3);
+        Line(1, 5, 9, 5)(c);
+    };
+    check("wide LineTo", wideLine, {6, 6});
     check("Rectangle outline", [](TCanvas& c) { c.Rectangle(1, 1, 10, 10); }, {1, 4});
     check("Rectangle interior", [](TCanvas& c) { c.Rectangle(1, 1, 10, 10); }, {5, 5});
 }
@@ -353,8 +365,10 @@ void tst_Canvas::noPixelCombinedTwice()
 void tst_Canvas::thinPenIsOnePixelWide_data()
 {
     QTest::addColumn<int>("width");
+    // clang-format off
     QTest::newRow("width 0") << 0;
     QTest::newRow("width 1") << 1;
+    // clang-format on
 }
 
 void tst_Canvas::thinPenIsOnePixelWide()
@@ -510,6 +524,7 @@ void tst_Canvas::brushHatches_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("shape");
+    // clang-format off
     QTest::newRow("bsClear") << int(bsClear) << "none";
     QTest::newRow("bsHorizontal") << int(bsHorizontal) << "rows";
     QTest::newRow("bsVertical") << int(bsVertical) << "columns";
@@ -517,6 +532,7 @@ void tst_Canvas::brushHatches_data()
     QTest::newRow("bsFDiagonal") << int(bsFDiagonal) << "diagonal";
     QTest::newRow("bsBDiagonal") << int(bsBDiagonal) << "diagonal";
     QTest::newRow("bsDiagCross") << int(bsDiagCross) << "diagonal";
+    // clang-format on
 }
 
 void tst_Canvas::brushHatches()

@@ -480,6 +480,7 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("failsForRoot");
+    // clang-format off
     QTest::newRow("missing") << path("missing.png") << true;
     QTest::newRow("empty name") << QString() << true;
     QTest::newRow("directory") << path("directory") << true;
@@ -492,6 +493,7 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
     QTest::newRow("/proc/self/fd (a directory)") << QStringLiteral("/proc/self/fd") << true;
     QTest::newRow("a NUL after a file's name") << path("plain") + QChar(0) + "ignored" << true;
     QTest::newRow("without read permission") << path("unreadable") << false;
+    // clang-format on
 }
 
 void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
@@ -508,8 +510,10 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
 {
     QTest::addColumn<bool>("withWriter");
     // Opening a FIFO without a writer blocks; reading one whose writer is idle blocks.
+    // clang-format off
     QTest::newRow("no writer") << false;
     QTest::newRow("idle writer") << true;
+    // clang-format on
 }
 
 void TestPictureFile::readBytesNeverBlocksOnAFifo()
@@ -538,12 +542,14 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo()
 void TestPictureFile::readBytesTakesAnyName_data()
 {
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("spaces") << QStringLiteral(" a picture with spaces .png");
     QTest::newRow("newline") << QStringLiteral("two\nlines.bmp");
     QTest::newRow("tab and carriage return") << QStringLiteral("tab\there\r.gif");
     QTest::newRow("non-ASCII") << QStringLiteral("Bild-ä-€-\U0001F600.png");
     QTest::newRow("leading dash") << QStringLiteral("-rf");
     QTest::newRow("shell and format characters") << QStringLiteral("*?[x]%s%n$HOME\\'\".png");
+    // clang-format on
 }
 
 void TestPictureFile::readBytesTakesAnyName()
@@ -582,10 +588,12 @@ void TestPictureFile::readBytesLimitsTheFileSize_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("error");
+    // clang-format off
     QTest::newRow("empty") << qint64(0) << QString();
     QTest::newRow("one byte") << qint64(1) << QString();
     QTest::newRow("largest") << PictureFile::MaxFileBytes << QString();
     QTest::newRow("one byte too large") << PictureFile::MaxFileBytes + 1 << FormatError;
+    // clang-format on
 }
 
 void TestPictureFile::readBytesLimitsTheFileSize()
@@ -699,6 +707,7 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
     const QByteArray scan = progressive.mid(lastScan, progressive.size() - 2 - lastScan);
     const QByteArray bmpHeader = QByteArray("BM", 2) + le32(54) + le32(0) + le32(54) + le32(40);
 
+    // clang-format off
     QTest::newRow("nothing") << QByteArray() << false;
     QTest::newRow("text") << QByteArray("This is not a picture.\n") << false;
     QTest::newRow("random 1") << random(1, 64) << false;
@@ -779,6 +788,7 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
     QTest::newRow("xpm 100000x100000") << QByteArray("/* XPM */\nstatic char *x[] = {\n\"100000 "
                                                      "100000 1 1\",\n\"a c #ff0000\",\n\"a\"};\n")
                                        << false;
+    // clang-format on
 }
 
 void TestPictureFile::rejectsBrokenAndHostileData()

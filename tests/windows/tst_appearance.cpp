@@ -325,6 +325,7 @@ void tst_Appearance::layout_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
+    // clang-format off
     QTest::newRow("PageControl1") << "PageControl1" << "" << QRect(8, 8, 305, 169) << "";
     QTest::newRow("Label1") << "Label1" << "Pen" << QRect(8, 8, 45, 17) << "Colour:";
     QTest::newRow("Edit1") << "Edit1" << "Pen" << QRect(56, 8, 89, 25) << "";
@@ -337,16 +338,19 @@ void tst_Appearance::layout_data()
     QTest::newRow("ComboBox2") << "ComboBox2" << "Pen" << QRect(56, 104, 140, 25) << "";
     QTest::newRow("Label5") << "Label5" << "Brush" << QRect(8, 8, 45, 17) << "Colour:";
     QTest::newRow("Edit2") << "Edit2" << "Brush" << QRect(56, 8, 89, 25) << "";
-    QTest::newRow("cmdBrushColour") << "cmdBrushColour" << "Brush" << QRect(144, 8, 25, 25) << "...";
+    QTest::newRow("cmdBrushColour")
+        << "cmdBrushColour" << "Brush" << QRect(144, 8, 25, 25) << "...";
     QTest::newRow("Label6") << "Label6" << "Brush" << QRect(8, 40, 34, 17) << "Style:";
     QTest::newRow("ComboBox3") << "ComboBox3" << "Brush" << QRect(56, 40, 140, 25) << "";
     QTest::newRow("Label7") << "Label7" << "Brush" << QRect(8, 72, 46, 17) << "Bitmap:";
     QTest::newRow("Edit3") << "Edit3" << "Brush" << QRect(56, 72, 217, 25) << "";
-    QTest::newRow("cmdBrushBitmap") << "cmdBrushBitmap" << "Brush" << QRect(272, 72, 25, 25) << "...";
+    QTest::newRow("cmdBrushBitmap")
+        << "cmdBrushBitmap" << "Brush" << QRect(272, 72, 25, 25) << "...";
     QTest::newRow("cmdFont") << "cmdFont" << "Font" << QRect(192, 8, 105, 33) << "Change Font ...";
     QTest::newRow("Edit4") << "Edit4" << "Font" << QRect(48, 8, 100, 25) << "";
     QTest::newRow("Button1") << "Button1" << "Font" << QRect(152, 8, 25, 25) << "...";
     QTest::newRow("Label8") << "Label8" << "Font" << QRect(0, 8, 45, 17) << "Colour:";
+    // clang-format on
 }
 
 void tst_Appearance::layout()
@@ -447,26 +451,33 @@ void tst_Appearance::reactions_data()
     QTest::addColumn<QString>("preset");   // what the dialog opened on
 
     const QString shown = "102030 405060 708090";
-    QTest::newRow("pen colour") << "colour cmdColour ff8000" << "pen.color=ff8000"
-                                << "ff8000 405060 708090" << "102030";
-    QTest::newRow("pen colour cancelled") << "cancelcolour cmdColour ff8000" << "" << shown << "102030";
-    QTest::newRow("brush colour") << "colour cmdBrushColour 00ff00" << "brush.color=00ff00"
-                                  << "102030 00ff00 708090" << "405060";
-    QTest::newRow("brush colour cancelled") << "cancelcolour cmdBrushColour 00ff00" << "" << shown
-                                            << "405060";
-    QTest::newRow("font colour") << "colour Button1 0000ff" << "font.color=0000ff"
-                                 << "102030 405060 0000ff" << "708090";
-    QTest::newRow("font colour cancelled") << "cancelcolour Button1 0000ff" << "" << shown << "708090";
-    QTest::newRow("font keeps its colour") << "font" << "font.name=courier font.height=20 font.bold=1"
-                                           << shown << "helvetica 15 708090";
+    // clang-format off
+    QTest::newRow("pen colour")
+        << "colour cmdColour ff8000" << "pen.color=ff8000" << "ff8000 405060 708090" << "102030";
+    QTest::newRow("pen colour cancelled")
+        << "cancelcolour cmdColour ff8000" << "" << shown << "102030";
+    QTest::newRow("brush colour")
+        << "colour cmdBrushColour 00ff00" << "brush.color=00ff00" << "102030 00ff00 708090"
+        << "405060";
+    QTest::newRow("brush colour cancelled")
+        << "cancelcolour cmdBrushColour 00ff00" << "" << shown << "405060";
+    QTest::newRow("font colour")
+        << "colour Button1 0000ff" << "font.color=0000ff" << "102030 405060 0000ff" << "708090";
+    QTest::newRow("font colour cancelled")
+        << "cancelcolour Button1 0000ff" << "" << shown << "708090";
+    QTest::newRow("font keeps its colour")
+        << "font" << "font.name=courier font.height=20 font.bold=1" << shown
+        << "helvetica 15 708090";
     QTest::newRow("font cancelled") << "cancelfont" << "" << shown << "helvetica 15 708090";
 
     QTest::newRow("width typed") << "spin 37" << "pen.width=37" << shown << "";
     QTest::newRow("width arrow") << "key SpinEdit1 Up" << "pen.width=4" << shown << "";
     QTest::newRow("width 100") << "spin 100" << "pen.width=100" << shown << "";
-    QTest::newRow("width stops at 100") << "spin 100; key SpinEdit1 Up" << "pen.width=100" << shown << "";
+    QTest::newRow("width stops at 100")
+        << "spin 100; key SpinEdit1 Up" << "pen.width=100" << shown << "";
     QTest::newRow("width 0") << "spin 0" << "pen.width=0" << shown << "";
-    QTest::newRow("width stops at 0") << "spin 0; key SpinEdit1 Down" << "pen.width=0" << shown << "";
+    QTest::newRow("width stops at 0")
+        << "spin 0; key SpinEdit1 Down" << "pen.width=0" << shown << "";
 
     QTest::newRow("pen style") << "pick ComboBox1 5" << "pen.style=psClear" << shown << "";
     QTest::newRow("pen style first") << "pick ComboBox1 0" << "pen.style=psSolid" << shown << "";
@@ -477,9 +488,10 @@ void tst_Appearance::reactions_data()
     QTest::newRow("brush style") << "pick ComboBox3 14" << "brush.style=bsDense7" << shown << "";
     QTest::newRow("brush style already picked") << "pick ComboBox3 6" << "" << shown << "";
 
-    QTest::newRow("bitmap chosen") << "open red.png" << "brush.pattern=4x4_ff0000 brush.style=bsSolid"
-                                   << shown << "";
+    QTest::newRow("bitmap chosen")
+        << "open red.png" << "brush.pattern=4x4_ff0000 brush.style=bsSolid" << shown << "";
     QTest::newRow("bitmap dialog cancelled") << "cancelopen red.png" << "" << shown << "";
+    // clang-format on
 }
 
 void tst_Appearance::reactions()
@@ -530,6 +542,7 @@ void tst_Appearance::setCanvas_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<int>>("indexes"); // ComboBox1, ComboBox2, ComboBox3
 
+    // clang-format off
     QTest::newRow("new surface") << "" << "000000 ffffff 000000" << 0 << QList<int>{0, 4, 0};
     QTest::newRow("every attribute set")
         << "pen.color=abcdef pen.width=100 pen.style=4 pen.mode=15 brush.color=fedcba "
@@ -537,6 +550,7 @@ void tst_Appearance::setCanvas_data()
         << "abcdef fedcba 123456" << 100 << QList<int>{4, 15, 14};
     QTest::newRow("patterned brush shows bsSolid")
         << "brush.style=7 brush.pattern=blue" << "000000 ffffff 000000" << 0 << QList<int>{0, 4, 0};
+    // clang-format on
 }
 
 void tst_Appearance::setCanvas()
@@ -611,6 +625,7 @@ void tst_Appearance::patternField_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("report");
 
+    // clang-format off
     QTest::newRow("picture") << "red.png" << "4x4 ff0000" << "";
     QTest::newRow("absolute path") << "@/red.png" << "4x4 ff0000" << "";
     QTest::newRow("through a link") << "link-to-red" << "4x4 ff0000" << "";
@@ -623,6 +638,7 @@ void tst_Appearance::patternField_data()
     QTest::newRow("named pipe") << "fifo" << "2x2 0000ff" << "Cannot open file fifo.";
     QTest::newRow("device") << "/dev/null" << "2x2 0000ff" << "Cannot open file /dev/null.";
     QTest::newRow("dangling link") << "dangling" << "2x2 0000ff" << "Cannot open file dangling.";
+    // clang-format on
 }
 
 // One change of the field's text (pasted over the old one) on a brush that

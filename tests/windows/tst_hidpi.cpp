@@ -120,10 +120,13 @@ void tst_HiDpi::pixelsShowAsBlocks_data()
     QTest::addColumn<QString>("drag");
     // Thin slanted lines and one-pixel outlines: any smoothing of the scaled
     // copy would leave greys beside them.
+    // clang-format off
     QTest::newRow("window, slanted line") << false << LinePage << "press L 10 20; release L 97 51";
-    QTest::newRow("window, rectangle") << false << RectanglePage << "press L 30 40; release L 33 300";
+    QTest::newRow("window, rectangle")
+        << false << RectanglePage << "press L 30 40; release L 33 300";
     QTest::newRow("image, slanted line") << true << LinePage << "press L 10 20; release L 97 51";
     QTest::newRow("image, rectangle") << true << RectanglePage << "press L 30 40; release L 33 300";
+    // clang-format on
 }
 
 // What the program flushed for the screen, and a full repaint of the window,
@@ -152,8 +155,10 @@ void tst_HiDpi::pixelsShowAsBlocks()
 void tst_HiDpi::pointerReachesThePixel_data()
 {
     QTest::addColumn<bool>("image");
+    // clang-format off
     QTest::newRow("window") << false;
     QTest::newRow("image") << true;
+    // clang-format on
 }
 
 // A click at layout point (10, 20) plots surface pixel (10, 20) and nothing else,

@@ -478,8 +478,10 @@ void tst_HostileFiles::appearanceBitmap()
 void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8_data()
 {
     QTest::addColumn<bool>("drawing");
+    // clang-format off
     QTest::newRow("drawing window") << true;
     QTest::newRow("appearance window") << false;
+    // clang-format on
 }
 
 // The real open dialog, given the name Qt makes of a file whose name is not

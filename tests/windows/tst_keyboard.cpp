@@ -184,11 +184,13 @@ void tst_Keyboard::tabChain_data()
     QTest::addColumn<QStringList>("chain");
 
     const QStringList form{"Button1", "chkRubber", "chkImage"};
+    // clang-format off
     QTest::newRow("drawing, Point") << "draw" << 0 << QStringList{"PageControl1"} + form;
     QTest::newRow("drawing, Line") << "draw" << 1 << QStringList{"PageControl1"} + form;
     QTest::newRow("drawing, Rectangle") << "draw" << 2 << QStringList{"PageControl1"} + form;
     QTest::newRow("drawing, Bitmap")
-        << "draw" << 3 << QStringList{"PageControl1", "edtFileName", "cmdFileName", "chkStretch"} + form;
+        << "draw" << 3
+        << QStringList{"PageControl1", "edtFileName", "cmdFileName", "chkStretch"} + form;
     QTest::newRow("drawing, Text")
         << "draw" << 4
         << QStringList{"PageControl1", "edtText", "chkTextRect", "cmbHAlign", "cmbVAlign"} + form;
@@ -196,11 +198,14 @@ void tst_Keyboard::tabChain_data()
         << "draw" << 5 << QStringList{"PageControl1", "spinInterval", "cmdWiggle"} + form;
     // The swatches take no part.
     QTest::newRow("appearance, Pen")
-        << "app" << 0 << QStringList{"PageControl1", "cmdColour", "SpinEdit1", "ComboBox1", "ComboBox2"};
+        << "app" << 0
+        << QStringList{"PageControl1", "cmdColour", "SpinEdit1", "ComboBox1", "ComboBox2"};
     QTest::newRow("appearance, Brush")
         << "app" << 1
         << QStringList{"PageControl1", "cmdBrushColour", "ComboBox3", "Edit3", "cmdBrushBitmap"};
-    QTest::newRow("appearance, Font") << "app" << 2 << QStringList{"PageControl1", "cmdFont", "Button1"};
+    QTest::newRow("appearance, Font")
+        << "app" << 2 << QStringList{"PageControl1", "cmdFont", "Button1"};
+    // clang-format on
 }
 
 // The page control has the keyboard first; the arrows bring the page to the
@@ -254,53 +259,63 @@ void tst_Keyboard::keysWork_data()
         return QStringLiteral("white");
     };
 
-    QTest::newRow("drawing: page tabs, Right") << "draw" << 0 << "PageControl1" << int(Qt::Key_Right)
-                                               << Page("draw") << "0" << "1";
-    QTest::newRow("drawing: page tabs, Left") << "draw" << 2 << "PageControl1" << int(Qt::Key_Left)
-                                              << Page("draw") << "2" << "1";
-    QTest::newRow("Clear, Space") << "draw" << 0 << "Button1" << int(Qt::Key_Space) << surfaceWhite
-                                  << "ink" << "white";
-    QTest::newRow("RubberBand, Space") << "draw" << 0 << "chkRubber" << int(Qt::Key_Space)
-                                       << Checked("draw", "chkRubber") << "0" << "1";
+    // clang-format off
+    QTest::newRow("drawing: page tabs, Right")
+        << "draw" << 0 << "PageControl1" << int(Qt::Key_Right) << Page("draw") << "0" << "1";
+    QTest::newRow("drawing: page tabs, Left")
+        << "draw" << 2 << "PageControl1" << int(Qt::Key_Left) << Page("draw") << "2" << "1";
+    QTest::newRow("Clear, Space")
+        << "draw" << 0 << "Button1" << int(Qt::Key_Space) << surfaceWhite << "ink" << "white";
+    QTest::newRow("RubberBand, Space")
+        << "draw" << 0 << "chkRubber" << int(Qt::Key_Space) << Checked("draw", "chkRubber") << "0"
+        << "1";
     QTest::newRow("Show Image, Space")
         << "draw" << 0 << "chkImage" << int(Qt::Key_Space)
         << TProbe([] { return QString::number(frmOutput->Image1->isVisible()); }) << "0" << "1";
-    QTest::newRow("FileName, typed") << "draw" << 3 << "edtFileName" << int(Qt::Key_A)
-                                     << Text("draw", "edtFileName") << "" << "a";
-    QTest::newRow("file button, Space") << "draw" << 3 << "cmdFileName" << int(Qt::Key_Space) << dialogs
-                                        << "0" << "1";
-    QTest::newRow("Stretch Draw, Space") << "draw" << 3 << "chkStretch" << int(Qt::Key_Space)
-                                         << Checked("draw", "chkStretch") << "0" << "1";
-    QTest::newRow("Text, typed") << "draw" << 4 << "edtText" << int(Qt::Key_A) << Text("draw", "edtText")
-                                 << "" << "a";
-    QTest::newRow("Rectangle, Space") << "draw" << 4 << "chkTextRect" << int(Qt::Key_Space)
-                                      << Checked("draw", "chkTextRect") << "0" << "1";
-    QTest::newRow("horizontal alignment, Down") << "draw" << 4 << "cmbHAlign" << int(Qt::Key_Down)
-                                                << Index("draw", "cmbHAlign") << "0" << "1";
-    QTest::newRow("vertical alignment, Down") << "draw" << 4 << "cmbVAlign" << int(Qt::Key_Down)
-                                              << Index("draw", "cmbVAlign") << "0" << "1";
+    QTest::newRow("FileName, typed")
+        << "draw" << 3 << "edtFileName" << int(Qt::Key_A) << Text("draw", "edtFileName") << ""
+        << "a";
+    QTest::newRow("file button, Space")
+        << "draw" << 3 << "cmdFileName" << int(Qt::Key_Space) << dialogs << "0" << "1";
+    QTest::newRow("Stretch Draw, Space")
+        << "draw" << 3 << "chkStretch" << int(Qt::Key_Space) << Checked("draw", "chkStretch") << "0"
+        << "1";
+    QTest::newRow("Text, typed")
+        << "draw" << 4 << "edtText" << int(Qt::Key_A) << Text("draw", "edtText") << "" << "a";
+    QTest::newRow("Rectangle, Space")
+        << "draw" << 4 << "chkTextRect" << int(Qt::Key_Space) << Checked("draw", "chkTextRect")
+        << "0" << "1";
+    QTest::newRow("horizontal alignment, Down")
+        << "draw" << 4 << "cmbHAlign" << int(Qt::Key_Down) << Index("draw", "cmbHAlign") << "0"
+        << "1";
+    QTest::newRow("vertical alignment, Down")
+        << "draw" << 4 << "cmbVAlign" << int(Qt::Key_Down) << Index("draw", "cmbVAlign") << "0"
+        << "1";
     QTest::newRow("interval, Up")
         << "draw" << 5 << "spinInterval" << int(Qt::Key_Up)
         << TProbe([] { return QString::number(frmOutput->DrawForm()->Timer1.Interval()); }) << "100"
         << "200";
     QTest::newRow("Wiggle, Space")
         << "draw" << 5 << "cmdWiggle" << int(Qt::Key_Space)
-        << TProbe([] { return QString::number(frmOutput->DrawForm()->Timer1.Enabled()); }) << "0" << "1";
+        << TProbe([] { return QString::number(frmOutput->DrawForm()->Timer1.Enabled()); }) << "0"
+        << "1";
 
-    QTest::newRow("appearance: page tabs, Right") << "app" << 0 << "PageControl1" << int(Qt::Key_Right)
-                                                  << Page("app") << "0" << "1";
-    QTest::newRow("pen colour, Space") << "app" << 0 << "cmdColour" << int(Qt::Key_Space)
-                                       << TProbe([] { return Hex(Surface().Pen().Color()); }) << "0"
-                                       << "123456";
-    QTest::newRow("pen width, Up") << "app" << 0 << "SpinEdit1" << int(Qt::Key_Up)
-                                   << TProbe([] { return QString::number(Surface().Pen().Width()); })
-                                   << "0" << "1";
+    QTest::newRow("appearance: page tabs, Right")
+        << "app" << 0 << "PageControl1" << int(Qt::Key_Right) << Page("app") << "0" << "1";
+    QTest::newRow("pen colour, Space")
+        << "app" << 0 << "cmdColour" << int(Qt::Key_Space)
+        << TProbe([] { return Hex(Surface().Pen().Color()); }) << "0" << "123456";
+    QTest::newRow("pen width, Up")
+        << "app" << 0 << "SpinEdit1" << int(Qt::Key_Up)
+        << TProbe([] { return QString::number(Surface().Pen().Width()); }) << "0" << "1";
     QTest::newRow("pen style, Down")
         << "app" << 0 << "ComboBox1" << int(Qt::Key_Down)
-        << TProbe([] { return NameOf(PenStyleNames, Surface().Pen().Style()); }) << "psSolid" << "psDash";
+        << TProbe([] { return NameOf(PenStyleNames, Surface().Pen().Style()); }) << "psSolid"
+        << "psDash";
     QTest::newRow("pen mode, Up")
         << "app" << 0 << "ComboBox2" << int(Qt::Key_Up)
-        << TProbe([] { return NameOf(PenModeNames, Surface().Pen().Mode()); }) << "pmCopy" << "pmNot";
+        << TProbe([] { return NameOf(PenModeNames, Surface().Pen().Mode()); }) << "pmCopy"
+        << "pmNot";
     QTest::newRow("brush colour, Space")
         << "app" << 1 << "cmdBrushColour" << int(Qt::Key_Space)
         << TProbe([] { return Hex(Surface().Brush().Color()); }) << "ffffff" << "123456";
@@ -308,14 +323,16 @@ void tst_Keyboard::keysWork_data()
         << "app" << 1 << "ComboBox3" << int(Qt::Key_Down)
         << TProbe([] { return NameOf(BrushStyleNames, Surface().Brush().Style()); }) << "bsSolid"
         << "bsClear";
-    QTest::newRow("bitmap, typed") << "app" << 1 << "Edit3" << int(Qt::Key_A) << Text("app", "Edit3") << ""
-                                   << "a";
-    QTest::newRow("bitmap button, Space") << "app" << 1 << "cmdBrushBitmap" << int(Qt::Key_Space)
-                                          << dialogs << "0" << "1";
-    QTest::newRow("font, Space") << "app" << 2 << "cmdFont" << int(Qt::Key_Space) << dialogs << "0" << "1";
-    QTest::newRow("font colour, Space") << "app" << 2 << "Button1" << int(Qt::Key_Space)
-                                        << TProbe([] { return Hex(Surface().Font().Color()); }) << "0"
-                                        << "123456";
+    QTest::newRow("bitmap, typed")
+        << "app" << 1 << "Edit3" << int(Qt::Key_A) << Text("app", "Edit3") << "" << "a";
+    QTest::newRow("bitmap button, Space")
+        << "app" << 1 << "cmdBrushBitmap" << int(Qt::Key_Space) << dialogs << "0" << "1";
+    QTest::newRow("font, Space")
+        << "app" << 2 << "cmdFont" << int(Qt::Key_Space) << dialogs << "0" << "1";
+    QTest::newRow("font colour, Space")
+        << "app" << 2 << "Button1" << int(Qt::Key_Space)
+        << TProbe([] { return Hex(Surface().Font().Color()); }) << "0" << "123456";
+    // clang-format on
 }
 
 // The control is reached with the arrows and Tab only, and one key does its work.
@@ -350,6 +367,7 @@ void tst_Keyboard::labelsNameTheirFields_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("field");
 
+    // clang-format off
     QTest::newRow("FileName:") << "draw" << "Label1" << "edtFileName";
     QTest::newRow("Text:") << "draw" << "Label2" << "edtText";
     QTest::newRow("Interval:") << "draw" << "Label3" << "spinInterval";
@@ -361,6 +379,7 @@ void tst_Keyboard::labelsNameTheirFields_data()
     QTest::newRow("brush Style:") << "app" << "Label6" << "ComboBox3";
     QTest::newRow("Bitmap:") << "app" << "Label7" << "Edit3";
     QTest::newRow("font Colour:") << "app" << "Label8" << "Edit4";
+    // clang-format on
 }
 
 // A screen reader finds the label as the field's own, and names the field by

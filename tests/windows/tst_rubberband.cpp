@@ -371,6 +371,7 @@ void tst_RubberBand::switchingInMidDrag_data()
     QTest::addColumn<QString>("figures");
     QTest::addColumn<QString>("report");
 
+    // clang-format off
     QTest::newRow("line: unticked, the last feedback stays and the commit starts at its end")
         << Line << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 100"
@@ -379,44 +380,36 @@ void tst_RubberBand::switchingInMidDrag_data()
     QTest::newRow("rectangle: unticked, the last feedback stays and the commit starts at the press")
         << Rect << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 150"
-        << "xor rect 20 20 100 80; rect 20 20 200 150"
-        << "Drawing at 20, 20";
+        << "xor rect 20 20 100 80; rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: ticked after moves, the next move is a first step")
         << Line << false
         << "press L 20 20; move 60 40; move 80 30; tick; move 100 80; release L 200 100"
-        << "xor line 20 20 20 20; line 20 20 200 100"
-        << "Drawing at 200, 100";
+        << "xor line 20 20 20 20; line 20 20 200 100" << "Drawing at 200, 100";
     QTest::newRow("rectangle: ticked after moves, the next move is a first step")
         << Rect << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
-        << "rect 20 20 200 150"
-        << "Drawing at 20, 20";
+        << "rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: a release away from the last move erases it")
         << Line << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
-        << "xor line 20 20 20 20; line 20 20 150 30"
-        << "Drawing at 150, 30";
+        << "xor line 20 20 20 20; line 20 20 150 30" << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release away from the last move erases it")
-        << Rect << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
-        << "rect 20 20 150 30"
+        << Rect << true << "start 20 20; drag 60 40; drag 100 80; end 150 30" << "rect 20 20 150 30"
         << "Drawing at 20, 20";
     QTest::newRow("line: a release without moves draws the zero-size line once")
-        << Line << true << "start 20 20; end 150 30"
-        << "xor line 20 20 20 20; line 20 20 150 30"
+        << Line << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
         << "Drawing at 150, 30";
-    QTest::newRow("rectangle: a release without moves") << Rect << true << "start 20 20; end 150 30"
-                                                        << "rect 20 20 150 30"
-                                                        << "Drawing at 20, 20";
+    QTest::newRow("rectangle: a release without moves")
+        << Rect << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: a second release erases the line to the first release")
         << Line << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 100 80; xor line 20 20 100 80; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a second release erases the rectangle to the first release")
         << Rect << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
-        << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30"
-        << "Drawing at 20, 20";
+        << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: unticked before the release of a direct drag")
         << Line << true << "start 20 20; drag 60 40; untick; end 150 30"
-        << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30"
-        << "Drawing at 150, 30";
+        << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30" << "Drawing at 150, 30";
+    // clang-format on
 }
 
 // Drags with the rubber band switched on or off on the way, by real pointer

@@ -192,6 +192,7 @@ void tst_Toolkit::mouseRules_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("events");
 
+    // clang-format off
     QTest::newRow("click on the image")
         << "move 10 10; press L 10 10; release L 12 12"
         << QStringList{"move image 10,10 []", "down image L 10,10 [L]", "move image 12,12 [L]",
@@ -248,6 +249,7 @@ void tst_Toolkit::mouseRules_data()
     QTest::newRow("without a button moves go to the control under the pointer")
         << "move 10 10; move 70 70; move 20 30"
         << QStringList{"move image 10,10 []", "move form 70,70 []", "move image 20,30 []"};
+    // clang-format on
 }
 
 void tst_Toolkit::mouseRules()
@@ -286,6 +288,7 @@ void tst_Toolkit::errorText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("letter") << "Image format not recognized" << "Image format not recognized.";
     QTest::newRow("full stop") << "Done." << "Done.";
     QTest::newRow("exclamation sorts before") << "Stop!" << "Stop!";
@@ -294,8 +297,10 @@ void tst_Toolkit::errorText_data()
     QTest::newRow("digit sorts after") << "Error 42" << "Error 42.";
     QTest::newRow("colon sorts after") << "File:" << "File:.";
     QTest::newRow("slash sorts after") << "Cannot open file /tmp/" << "Cannot open file /tmp/.";
-    QTest::newRow("non-ASCII sorts after") << QString::fromUtf8("Größe") << QString::fromUtf8("Größe.");
+    QTest::newRow("non-ASCII sorts after")
+        << QString::fromUtf8("Größe") << QString::fromUtf8("Größe.");
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void tst_Toolkit::errorText()

@@ -160,58 +160,46 @@ void tst_Tools::bitmap_data()
     QTest::addColumn<QString>("rects");
     QTest::addColumn<QString>("report");
 
+    // clang-format off
     QTest::newRow("nothing before a load")
-        << false << false << false << "press L 40 40; release L 100 90"
-        << ""
+        << false << false << false << "press L 40 40; release L 100 90" << ""
         << "Drawing at 40, 40";
     QTest::newRow("nothing before a load, stretched with the rubber band")
-        << false << true << true << "press L 40 40; move 70 60; release L 100 90"
-        << ""
+        << false << true << true << "press L 40 40; move 70 60; release L 100 90" << ""
         << "Drawing at 40, 40";
     QTest::newRow("stretched down and right")
-        << true << true << false << "press L 40 40; release L 48 52"
-        << "40 40 48 52"
+        << true << true << false << "press L 40 40; release L 48 52" << "40 40 48 52"
         << "Drawing at 40, 40";
     QTest::newRow("stretched down and left: mirrored left to right")
-        << true << true << false << "press L 40 40; release L 32 52"
-        << "40 40 32 52"
+        << true << true << false << "press L 40 40; release L 32 52" << "40 40 32 52"
         << "Drawing at 40, 40";
     QTest::newRow("stretched up and right: mirrored top to bottom")
-        << true << true << false << "press L 40 40; release L 48 28"
-        << "40 40 48 28"
+        << true << true << false << "press L 40 40; release L 48 28" << "40 40 48 28"
         << "Drawing at 40, 40";
     QTest::newRow("stretched up and left: half a turn")
-        << true << true << true << "press L 40 40; move 20 20; release L 32 28"
-        << "40 40 32 28"
+        << true << true << true << "press L 40 40; move 20 20; release L 32 28" << "40 40 32 28"
         << "Drawing at 40, 40";
     QTest::newRow("stretched on the press point's row: nothing")
-        << true << true << false << "press L 40 40; release L 60 40"
-        << ""
-        << "Drawing at 40, 40";
+        << true << true << false << "press L 40 40; release L 60 40" << "" << "Drawing at 40, 40";
     QTest::newRow("stretched on the press point's column: nothing")
-        << true << true << true << "press L 40 40; move 40 70; release L 40 60"
-        << ""
+        << true << true << true << "press L 40 40; move 40 70; release L 40 60" << ""
         << "Drawing at 40, 40";
     QTest::newRow("stretched over its own size: unscaled at the press point")
-        << true << true << false << "press L 40 40; release L 44 44"
-        << "40 40 44 44"
+        << true << true << false << "press L 40 40; release L 44 44" << "40 40 44 44"
         << "Drawing at 40, 40";
     QTest::newRow("natural size after a long drag: at the release point")
         << true << false << false << "press L 40 40; move 200 30; move 10 300; release L 300 200"
-        << "300 200 304 204"
-        << "Drawing at 40, 40";
+        << "300 200 304 204" << "Drawing at 40, 40";
     QTest::newRow("natural size with the rubber band")
         << true << false << true << "press L 40 40; move 200 30; release L 300 200"
-        << "300 200 304 204"
-        << "Drawing at 40, 40";
+        << "300 200 304 204" << "Drawing at 40, 40";
     QTest::newRow("stretched from the moved pen without the rubber band")
         << true << true << false << "press L 40 40; move 60 60; pen 100 100; release L 108 108"
-        << "100 100 108 108"
-        << "Drawing at 100, 100";
+        << "100 100 108 108" << "Drawing at 100, 100";
     QTest::newRow("stretched from the press point with the rubber band")
         << true << true << true << "press L 40 40; move 60 60; pen 100 100; release L 48 48"
-        << "40 40 48 48"
-        << "Drawing at 40, 40";
+        << "40 40 48 48" << "Drawing at 40, 40";
+    // clang-format on
 }
 
 // The picture lands where the pen position and the release point say, scaled
@@ -265,6 +253,7 @@ void tst_Tools::loading_data()
     QTest::addColumn<bool>("fieldShowsIt");
     QTest::addColumn<QString>("picture");
 
+    // clang-format off
     QTest::newRow("cancelled") << "second.png" << false << "" << false << "first";
     QTest::newRow("another picture") << "second.png" << true << "" << true << "second";
     QTest::newRow("gone before it was opened")
@@ -274,6 +263,7 @@ void tst_Tools::loading_data()
     QTest::newRow("not a picture")
         << "words.png" << true << "Image format not recognized." << true << "none";
     QTest::newRow("no bytes") << "empty.png" << true << "" << true << "none";
+    // clang-format on
 }
 
 // After a first picture was loaded, the dialog of "..." opens on the typed
@@ -329,13 +319,15 @@ void tst_Tools::textAtTheReleasePoint_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QPoint>("at");
 
+    // clang-format off
     QTest::newRow("at the release point after a long drag")
         << "Hg" << false << true << "press L 40 40; move 300 20; move 20 300; release L 200 150"
         << QPoint(200, 150);
-    QTest::newRow("empty text") << "" << false << false << "press L 40 40; release L 200 150"
-                                << QPoint();
+    QTest::newRow("empty text")
+        << "" << false << false << "press L 40 40; release L 200 150" << QPoint();
     QTest::newRow("empty text in the rectangle")
         << "" << true << true << "press L 40 40; move 90 90; release L 200 150" << QPoint();
+    // clang-format on
 }
 
 // Without "Rectangle" the text's top-left is the release point; empty text

@@ -172,6 +172,7 @@ void tst_Wiggle::steps_data()
     const QString wiggle = QStringLiteral("Wiggle");
     const QString stop = QStringLiteral("Stop");
     // Idle.
+    // clang-format off
     QTest::newRow("idle") << "" << "" << wiggle << false << QPoint(0, 0);
     QTest::newRow("idle: a timer event changes nothing")
         << "tick" << "" << wiggle << false << QPoint(0, 0);
@@ -210,6 +211,7 @@ void tst_Wiggle::steps_data()
         << QPoint(60, Row);
     QTest::newRow("the drawing window closed: the animation goes on")
         << "click; close; ticks 2" << "flat 10" << stop << true << QPoint(50, Row);
+    // clang-format on
 }
 
 // Every step leaves exactly the figures the state and step tables give on the
@@ -235,10 +237,12 @@ void tst_Wiggle::steps()
 void tst_Wiggle::startRowAndApex_data()
 {
     QTest::addColumn<int>("height");
+    // clang-format off
     QTest::newRow("odd") << 41;
     QTest::newRow("even") << 40;
     QTest::newRow("apex on the top row") << 21;
     QTest::newRow("apex above the surface") << 15;
+    // clang-format on
 }
 
 // On a surface of height H the flat figure covers rows H/2 - 2 .. H/2 + 2 and
@@ -276,11 +280,13 @@ void tst_Wiggle::wrap_data()
 {
     QTest::addColumn<int>("right");
     QTest::addColumn<QList<int>>("lefts");
+    // clang-format off
     QTest::newRow("a left end equal to the right edge stays") << 20 << QList<int>{10, 20, 0, 10};
     QTest::newRow("one beyond the right edge goes back to 0") << 25 << QList<int>{10, 20, 0, 10};
     QTest::newRow("exactly 10 wide") << 10 << QList<int>{10, 0, 10, 0};
     QTest::newRow("narrower than 10: always at 0") << 9 << QList<int>{0, 0, 0, 0};
     QTest::newRow("one pixel wide") << 1 << QList<int>{0, 0, 0};
+    // clang-format on
 }
 
 // Each advance, then the following step: the bump and then the flat figure at
@@ -354,6 +360,7 @@ void tst_Wiggle::dragDuringTheAnimation_data()
     QTest::addColumn<QString>("report");
     // The press at (100, 50), a move to (150, 60), a step, the release at (200, 80):
     // the step leaves the pen at the bump's end, (40, 188).
+    // clang-format off
     QTest::newRow("line, rubber band off: from the animation's pen position")
         << 1 << false << "line 40 188 200 80" << "Drawing at 200, 80";
     QTest::newRow("line, rubber band on: from the press point")
@@ -362,6 +369,7 @@ void tst_Wiggle::dragDuringTheAnimation_data()
         << 2 << false << "rect 40 188 200 80" << "Drawing at 40, 188";
     QTest::newRow("rectangle, rubber band on: from the press point")
         << 2 << true << "rect 100 50 200 80" << "Drawing at 100, 50";
+    // clang-format on
 }
 
 void tst_Wiggle::dragDuringTheAnimation()
@@ -399,6 +407,7 @@ void tst_Wiggle::penKeptAcrossSteps_data()
 {
     QTest::addColumn<TPen>("pen");
     TPen pen;
+    // clang-format off
     QTest::newRow("new pen") << pen;
     pen.SetColor(0x123456);
     pen.SetWidth(3);
@@ -413,6 +422,7 @@ void tst_Wiggle::penKeptAcrossSteps_data()
     pen.SetStyle(psClear);
     pen.SetMode(pmCopy);
     QTest::newRow("clear") << pen;
+    // clang-format on
 }
 
 // Width, colour and mode are the animation's own, the style is the user's; after
@@ -462,13 +472,15 @@ void tst_Wiggle::interval_data()
     QTest::addColumn<bool>("running");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("interval");
+    // clang-format off
     QTest::newRow("up arrow") << false << "up" << 200;
     QTest::newRow("down arrow, twice: no lower than 0") << false << "down down" << 0;
-    QTest::newRow("up to the top: no higher than 1000") << false << "up up up up up up up up up up"
-                                                      << 1000;
+    QTest::newRow("up to the top: no higher than 1000")
+        << false << "up up up up up up up up up up" << 1000;
     QTest::newRow("typed, each keystroke taking effect") << false << "type 250" << 250;
     QTest::newRow("typed beyond 1000: the last key refused") << false << "type 1500" << 150;
     QTest::newRow("while running") << true << "down" << 0;
+    // clang-format on
 }
 
 // The spin box's value goes straight to the timer, which stays as it was.

@@ -328,6 +328,7 @@ void tst_Windows::surfaceSelection_data()
     const QString image = QStringLiteral("Drawing on Image");
     const QString layout = QStringLiteral("0,0,465,377");
     const QString noPosition = QStringLiteral("X:  Y:");
+    // clang-format off
     QTest::newRow("start") << "" << "form" << layout << form << noPosition;
     QTest::newRow("a click on the current surface renews nothing")
         << "grow 500 420; click L 480 400" << "form" << layout << form << "X: 480, Y: 400";
@@ -335,7 +336,8 @@ void tst_Windows::surfaceSelection_data()
         << "show; click L 10 10" << "image" << layout << image << noPosition;
     QTest::newRow("the right button never selects")
         << "show; click R 10 10" << "form" << layout << form << noPosition;
-    QTest::newRow("a middle click selects") << "show; click M 10 10" << "image" << layout << image << noPosition;
+    QTest::newRow("a middle click selects")
+        << "show; click M 10 10" << "image" << layout << image << noPosition;
     QTest::newRow("a release outside selects nothing")
         << "show; press L 10 10; release L -5 -5" << "form" << layout << form << noPosition;
     QTest::newRow("a release outside on the right selects nothing")
@@ -344,8 +346,8 @@ void tst_Windows::surfaceSelection_data()
         << "grow 500 420; show; click L 463 100; second L 467 100; release L 467 100" << "image"
         << layout << image << noPosition;
     QTest::newRow("back on the form takes its new size")
-        << "show; click L 10 10; hide; grow 500 420; click L 10 10" << "form"
-        << "0,0,500,420" << form << noPosition;
+        << "show; click L 10 10; hide; grow 500 420; click L 10 10" << "form" << "0,0,500,420"
+        << form << noPosition;
     QTest::newRow("moves report only over the current surface")
         << "show; click L 10 10; hide; move 20 30" << "image" << layout << image << noPosition;
     QTest::newRow("moves over the current image report")
@@ -355,6 +357,7 @@ void tst_Windows::surfaceSelection_data()
     QTest::newRow("negative positions while the button is held")
         << "press L 10 10; move -7 -3; release L -7 -3" << "form" << layout << form
         << "X: -7, Y: -3";
+    // clang-format on
 }
 
 void tst_Windows::surfaceSelection()
@@ -399,6 +402,7 @@ void tst_Windows::dispatch_data()
     QTest::addColumn<QString>("figure");
     QTest::addColumn<QString>("report");
 
+    // clang-format off
     QTest::newRow("point: a click plots and reports it")
         << 0 << false << "click L 30 40" << "point 30 40" << "Drawing at 30, 40";
     QTest::newRow("point: plots the release, reports the press")
@@ -434,10 +438,10 @@ void tst_Windows::dispatch_data()
     QTest::newRow("animate page commits nothing")
         << 5 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("animate page with the rubber band")
-        << 5 << true << "press L 10 20; move 50 50; release L 100 50" << ""
-        << "Drawing at 10, 20";
+        << 5 << true << "press L 10 20; move 50 50; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("no active page commits nothing")
         << -1 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
+    // clang-format on
 }
 
 void tst_Windows::dispatch()
@@ -493,10 +497,12 @@ void tst_Windows::clear_data()
     QTest::addColumn<TColor>("colour");
     QTest::addColumn<int>("style");
     QTest::addColumn<bool>("pattern");
+    // clang-format off
     QTest::newRow("solid") << TColor(0x123456) << int(bsSolid) << false;
     QTest::newRow("hatched") << TColor(0x00FF00) << int(bsCross) << false;
     QTest::newRow("clear") << TColor(0xFF0000) << int(bsClear) << false;
     QTest::newRow("pattern tiles") << TColor(0x0000FF) << int(bsSolid) << true;
+    // clang-format on
 }
 
 // Clear fills exactly the surface rectangle taken at the selection, white
@@ -621,6 +627,7 @@ void tst_Windows::bindings_data()
         };
     };
 
+    // clang-format off
     QTest::newRow("frmOutput OnCreate FormCreate") << TAction([] {}) << TCheck([] {
         return DrawForm() && DrawForm()->isVisible() && frmOutput->AppForm()->isVisible()
                && DrawForm()->CurrentCanvas() == &frmOutput->Canvas();
@@ -643,16 +650,14 @@ void tst_Windows::bindings_data()
     QTest::newRow("Image1 OnMouseMove FormMouseMove")
         << run("show; click L 5 5; move 20 30") << panel(bar1, 1, "X: 20, Y: 30");
     static int raised = 0;
-    QTest::newRow("frmOutput OnPaint FormPaint") << TAction([] {
-        ShowOutput();
+    QTest::newRow("frmOutput OnPaint FormPaint") << TAction([] { ShowOutput();
         raised = 0;
         connect(DrawForm(), &TForm::broughtToFront, [] { ++raised; });
         ExposeOutput();
     }) << TCheck([] { return raised == 1; });
     // Each tool window is destroyed after the output window's FormDestroy, hidden.
     static QStringList hiddenAtDestroy;
-    QTest::newRow("frmOutput OnDestroy FormDestroy") << TAction([this] {
-        ShowOutput();
+    QTest::newRow("frmOutput OnDestroy FormDestroy") << TAction([this] { ShowOutput();
         hiddenAtDestroy.clear();
         auto recordHidden = [](TForm* form) {
             TNotifyEvent destroy = form->OnDestroy;
@@ -669,14 +674,14 @@ void tst_Windows::bindings_data()
     }) << TCheck([] { return hiddenAtDestroy == QStringList{"frmApp", "frmDraw"}; });
     QTest::newRow("frmDraw OnCreate and OnDestroy bound")
         << TAction([] {}) << TCheck([] { return DrawForm()->OnCreate && DrawForm()->OnDestroy; });
-    QTest::newRow("Button1 OnClick Button1Click") << TAction([] {
-        ShowOutput();
+    QTest::newRow("Button1 OnClick Button1Click") << TAction([] { ShowOutput();
         frmOutput->Canvas().Brush().SetColor(clBlack);
         frmOutput->Canvas().FillRect({0, 0, 10, 10});
         ClickControl(DrawForm()->Button1);
     }) << TCheck([] { return frmOutput->SurfaceImage() == Expected(QString(), {465, 377}); });
     QTest::newRow("chkImage OnClick chkImageClick")
         << run("show") << TCheck([] { return frmOutput->Image1->isVisible(); });
+    // clang-format on
 }
 
 // Each event binding of the windows, reached through its control.
