@@ -53,11 +53,12 @@ void TfrmOutput::FormClick(QObject* Sender)
     FDrawForm->SetCanvas(*surface.Canvas);
     FDrawForm->SetClipRect(surface.Rect);
     FAppForm->SetCanvas(*surface.Canvas);
-    FDrawForm->StatusBar1->SetPanelText(
-        0, Sender == Image1 ? QStringLiteral("Drawing on Image") : QStringLiteral("Drawing on Form"));
+    FDrawForm->StatusBar1->SetPanelText(0, Sender == Image1 ? QStringLiteral("Drawing on Image")
+                                                            : QStringLiteral("Drawing on Form"));
 }
 
-void TfrmOutput::FormMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TfrmOutput::FormMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                               int Y)
 {
     FDrawForm->StartDraw(Sender, Button, Shift, X, Y);
 }

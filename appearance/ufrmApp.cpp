@@ -65,8 +65,8 @@ TfrmApp::TfrmApp(TForm* owner)
     setupUi(this);
     // A fixed dialog border: a title and a close button, no resizing (the
     // layout fixes the size), no minimize or maximize.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     OpenDialog1.SetTitle(QStringLiteral("Open"));
     TFont& font = FontDialog1.Font();
     font.SetName(QStringLiteral("helvetica"));

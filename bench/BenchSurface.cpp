@@ -1,7 +1,8 @@
 #include "BenchSurface.h"
 
 BenchSurface::BenchSurface(QSize size, QRgb background)
-    : image(size, QImage::Format_RGB32), canvas(&image)
+    : image(size, QImage::Format_RGB32)
+    , canvas(&image)
 {
     image.fill(background);
     canvas.SetOnChange([this](const QRegion& region) { changes += region.rectCount(); });

@@ -53,8 +53,8 @@ bool referenceMatches(benchmark::State& state, const PairedCase& paired)
     if (touched > 0 && double(differing) <= pixelTolerance * double(touched))
         return true;
     const std::string message = "the reference differs from the canvas in " +
-                                std::to_string(differing) + " of its " +
-                                std::to_string(touched) + " pixels";
+                                std::to_string(differing) + " of its " + std::to_string(touched) +
+                                " pixels";
     state.SkipWithError(message.c_str());
     return false;
 }

@@ -18,8 +18,8 @@ struct PairedCase
     SurfaceOp subject = {};   // one canvas figure
     SurfaceOp reference = {}; // the plain loop it is held against
     double target = 0;        // largest acceptable ratio; 0 when only reported
-    bool samePixels = false; // the reference changes exactly the subject's pixels
-    int rounds = 1;          // figures per timed step (a rubber band step draws two)
+    bool samePixels = false;  // the reference changes exactly the subject's pixels
+    int rounds = 1;           // figures per timed step (a rubber band step draws two)
 };
 
 // Checks samePixels first: a reference that does less than the canvas would

@@ -34,7 +34,7 @@ std::string duration(double seconds)
 {
     if (seconds <= 0)
         return "-";
-    const auto [scale, unit] = seconds >= 1e-3 ? std::pair(1e3, "ms")
+    const auto [scale, unit] = seconds >= 1e-3   ? std::pair(1e3, "ms")
                                : seconds >= 1e-6 ? std::pair(1e6, "us")
                                                  : std::pair(1e9, "ns");
     char text[32];
@@ -64,7 +64,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs)
     if (run.error_occurred) {
         figure.error = run.error_message;
     } else {
-        figure.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        figure.seconds =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         figure.referenceSeconds = counter(run, "ref");
         figure.ratio = counter(run, "ratio");
         figure.target = counter(run, "target");

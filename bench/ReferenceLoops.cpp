@@ -103,8 +103,12 @@ class Capsule
 {
 public:
     Capsule(QPoint a, QPoint b, double radius)
-        : a(a), b(b), radius(radius), dx(b.x() - a.x()), dy(b.y() - a.y()),
-          length(std::hypot(dx, dy))
+        : a(a)
+        , b(b)
+        , radius(radius)
+        , dx(b.x() - a.x())
+        , dy(b.y() - a.y())
+        , length(std::hypot(dx, dy))
     {
     }
 
@@ -116,8 +120,8 @@ public:
         const Span along = solve(dx, ey * dy, 0, length * length);
         const Span band = intersect(across, along);
         Span result;
-        for (const Span& part :
-             {Span{band.lo + a.x(), band.hi + a.x()}, discRow(a, radius, y), discRow(b, radius, y)}) {
+        for (const Span& part : {Span{band.lo + a.x(), band.hi + a.x()}, discRow(a, radius, y),
+                                 discRow(b, radius, y)}) {
             if (part.empty())
                 continue;
             result.lo = std::min(result.lo, part.lo);

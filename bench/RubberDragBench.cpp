@@ -16,8 +16,8 @@
 #include <TForm.h>
 #include <ufrmDraw.h>
 
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -62,7 +62,10 @@ double timed(const std::function<void()>& step)
 class TSurfaceForm : public TForm
 {
 public:
-    explicit TSurfaceForm(TForm* owner) : TForm(owner) {}
+    explicit TSurfaceForm(TForm* owner)
+        : TForm(owner)
+    {
+    }
 };
 
 // The drawing window on the Line or Rectangle page with RubberBand ticked,
@@ -71,7 +74,8 @@ class DragRig
 {
 public:
     DragRig(QSize size, int page, int width)
-        : FSurface(TForm::Create<TSurfaceForm>(nullptr)), FDraw(TForm::Create<TfrmDraw>(nullptr))
+        : FSurface(TForm::Create<TSurfaceForm>(nullptr))
+        , FDraw(TForm::Create<TfrmDraw>(nullptr))
     {
         FSurface->resize(size);
         FSurface->Show();
@@ -130,7 +134,9 @@ class ReferenceDrag
 {
 public:
     ReferenceDrag(QSize size, int page, int width)
-        : FSurface(size, 0xffffffff), FLine(page == linePage), FWidth(width)
+        : FSurface(size, 0xffffffff)
+        , FLine(page == linePage)
+        , FWidth(width)
     {
         for (int i = -1; i < moves; ++i) {
             const QPoint to = i < 0 ? press : pointer(i);

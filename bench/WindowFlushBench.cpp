@@ -63,7 +63,10 @@ private:
 class TSurfaceForm : public TForm
 {
 public:
-    explicit TSurfaceForm(TForm* owner) : TForm(owner) {}
+    explicit TSurfaceForm(TForm* owner)
+        : TForm(owner)
+    {
+    }
 };
 
 bool fail(benchmark::State& state, const std::string& message)

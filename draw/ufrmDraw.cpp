@@ -70,8 +70,8 @@ const TfrmDraw::TTool* TfrmDraw::ActiveTool() const
     return &Tools[static_cast<std::size_t>(page)];
 }
 
-void TfrmDraw::StartDraw(QObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,
-                         int X, int Y)
+void TfrmDraw::StartDraw(QObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int X,
+                         int Y)
 {
     FStartPoint = {X, Y};
     FLastPoint = {X, Y};

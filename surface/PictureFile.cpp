@@ -35,7 +35,10 @@ namespace {
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd) : FFd(fd) {}
+    explicit FileDescriptor(int fd)
+        : FFd(fd)
+    {
+    }
     ~FileDescriptor()
     {
         if (FFd >= 0)

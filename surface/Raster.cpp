@@ -20,7 +20,8 @@ __extension__ using Int128 = __int128;
 constexpr Pixel Alpha = 0xFF000000u;
 
 // The sixteen pen modes, with P the pen colour and S the pixel.
-template <TPenMode M> constexpr Pixel Apply(Pixel P, Pixel S)
+template <TPenMode M>
+constexpr Pixel Apply(Pixel P, Pixel S)
 {
     switch (M) {
     case pmBlack: return 0;
@@ -42,13 +43,19 @@ template <TPenMode M> constexpr Pixel Apply(Pixel P, Pixel S)
     }
 }
 
-template <TPenMode M> constexpr Pixel Combine(Pixel P, Pixel S) { return Apply<M>(P, S) | Alpha; }
+template <TPenMode M>
+constexpr Pixel Combine(Pixel P, Pixel S)
+{
+    return Apply<M>(P, S) | Alpha;
+}
 
-template <TPenMode M> using ModeTag = std::integral_constant<TPenMode, M>;
+template <TPenMode M>
+using ModeTag = std::integral_constant<TPenMode, M>;
 
 // Calls f with the pen mode as a compile-time constant, so that every inner
 // loop is specialised for its mode.
-template <class F> void WithMode(TPenMode mode, F&& f)
+template <class F>
+void WithMode(TPenMode mode, F&& f)
 {
     switch (mode) {
     case pmBlack: return f(ModeTag<pmBlack>{});
@@ -75,7 +82,11 @@ template <class F> void WithMode(TPenMode mode, F&& f)
 class Pixels
 {
 public:
-    explicit Pixels(QImage& image) : FBits(image.bits()), FStride(image.bytesPerLine()) {}
+    explicit Pixels(QImage& image)
+        : FBits(image.bits())
+        , FStride(image.bytesPerLine())
+    {
+    }
     Pixel* Row(int y) const { return reinterpret_cast<Pixel*>(FBits + y * FStride); }
 
 private:
@@ -83,7 +94,8 @@ private:
     qsizetype FStride;
 };
 
-template <TPenMode M> void SolidRow(Pixel* p, int n, Pixel P)
+template <TPenMode M>
+void SolidRow(Pixel* p, int n, Pixel P)
 {
     if constexpr (M == pmNop) {
         return;
@@ -95,7 +107,8 @@ template <TPenMode M> void SolidRow(Pixel* p, int n, Pixel P)
     }
 }
 
-template <TPenMode M> void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
+template <TPenMode M>
+void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
 {
     // mask[k] covers pixels x0 + k, x0 + k + 8, ...: the inner loop has fixed
     // masks, which keeps it vectorised.
@@ -111,7 +124,8 @@ template <TPenMode M> void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8
         put(p[i], mask[i & 7]);
 }
 
-template <TPenMode M> void PatternRow(Pixel* p, int x0, int n, const Pixel* src, int width)
+template <TPenMode M>
+void PatternRow(Pixel* p, int x0, int n, const Pixel* src, int width)
 {
     int j = x0 % width;
     if constexpr (M == pmCopy) {
@@ -138,13 +152,14 @@ const std::array<std::uint8_t, 8>& HatchBits(TBrushStyle style)
         std::array<std::array<std::uint8_t, 8>, 15> bits{};
         for (int s = int(bsHorizontal); s <= int(bsDense7); ++s) {
             static constexpr Qt::BrushStyle qtStyle[] = {
-                Qt::HorPattern,    Qt::VerPattern,    Qt::FDiagPattern,  Qt::BDiagPattern,
+                Qt::HorPattern,    Qt::VerPattern,       Qt::FDiagPattern,  Qt::BDiagPattern,
                 Qt::CrossPattern,  Qt::DiagCrossPattern, Qt::Dense1Pattern, Qt::Dense2Pattern,
-                Qt::Dense3Pattern, Qt::Dense4Pattern, Qt::Dense5Pattern, Qt::Dense6Pattern,
+                Qt::Dense3Pattern, Qt::Dense4Pattern,    Qt::Dense5Pattern, Qt::Dense6Pattern,
                 Qt::Dense7Pattern};
             QImage cell(8, 8, QImage::Format_RGB32);
             cell.fill(Qt::white);
-            QPainter(&cell).fillRect(cell.rect(), QBrush(Qt::black, qtStyle[s - int(bsHorizontal)]));
+            QPainter(&cell).fillRect(cell.rect(),
+                                     QBrush(Qt::black, qtStyle[s - int(bsHorizontal)]));
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
                     if ((cell.pixel(x, y) & 0xFFFFFF) == 0)
@@ -180,7 +195,10 @@ Pixel ToPixel(TColor color)
     return color | Alpha;
 }
 
-Fill SolidFill(TColor color) { return {Fill::Kind::Solid, ToPixel(color)}; }
+Fill SolidFill(TColor color)
+{
+    return {Fill::Kind::Solid, ToPixel(color)};
+}
 
 Fill BrushFill(const TBrush& brush)
 {
@@ -212,7 +230,8 @@ void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
         case Fill::Kind::Pattern: {
             const QImage& pat = *fill.pattern;
             for (int y = top; y <= bottom; ++y) {
-                const auto* src = reinterpret_cast<const Pixel*>(pat.constScanLine(y % pat.height()));
+                const auto* src =
+                    reinterpret_cast<const Pixel*>(pat.constScanLine(y % pat.height()));
                 PatternRow<M>(pixels.Row(y) + x0, x0, n, src, pat.width());
             }
             break;
@@ -222,7 +241,8 @@ void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
     });
 }
 
-Dash::Dash(TPenStyle style, int unit) : FUnit(std::max(unit, 1))
+Dash::Dash(TPenStyle style, int unit)
+    : FUnit(std::max(unit, 1))
 {
     // Lengths in units: on, off, on, off ...
     static constexpr std::array<std::array<int, 6>, 4> patterns{{
@@ -263,7 +283,8 @@ namespace {
 
 // Bresenham pixels from a to b, both included, visiting only those inside the
 // image: the step range is solved from the clip bounds, never walked to.
-template <class Plot> void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
+template <class Plot>
+void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
 {
     const std::int64_t dx = std::int64_t(b.X) - a.X, dy = std::int64_t(b.Y) - a.Y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -344,7 +365,12 @@ struct Interval
 struct Capsule
 {
     Capsule(double ax, double ay, double bx, double by, double r)
-        : ax(ax), ay(ay), bx(bx), by(by), r(r), len(std::hypot(bx - ax, by - ay))
+        : ax(ax)
+        , ay(ay)
+        , bx(bx)
+        , by(by)
+        , r(r)
+        , len(std::hypot(bx - ax, by - ay))
     {
         if (len > 0) {
             ux = (bx - ax) / len;
@@ -520,7 +546,8 @@ QRect Stretch(QImage& image, const TRect& r, const QImage& src)
     const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
     const Pixels pixels(image);
     for (int y = y0; y <= y1; ++y) {
-        const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
+        const auto* from =
+            reinterpret_cast<const Pixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
         Pixel* to = pixels.Row(y) + x0;
         for (std::size_t i = 0; i < xs.size(); ++i)
             to[i] = from[xs[i]];

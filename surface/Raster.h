@@ -5,9 +5,9 @@
 #include "TGraphics.h"
 
 #include <QImage>
-#include <algorithm>
 #include <QRect>
 #include <QRegion>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -50,7 +50,8 @@ public:
 
     // Calls f(a, b) for each run a..b of "on" pixels within first..last, the
     // pattern starting at origin.
-    template <class F> void ForEachRun(std::int64_t origin, int first, int last, F f) const
+    template <class F>
+    void ForEachRun(std::int64_t origin, int first, int last, F f) const
     {
         int runStart = -1;
         for (std::int64_t i = first; i <= last;) {

@@ -40,7 +40,10 @@ TCanvas& TBitmap::Canvas()
     return *FCanvas;
 }
 
-void TBitmap::SetOnChange(TCanvas::ChangeHandler handler) { FOnChange = std::move(handler); }
+void TBitmap::SetOnChange(TCanvas::ChangeHandler handler)
+{
+    FOnChange = std::move(handler);
+}
 
 void TBitmap::Replace(QImage image)
 {

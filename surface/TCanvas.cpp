@@ -30,7 +30,10 @@ QRect ClipNormalized(const QImage& image, const TRect& r)
 
 } // namespace
 
-TCanvas::TCanvas(QImage* target) : FTarget(target) {}
+TCanvas::TCanvas(QImage* target)
+    : FTarget(target)
+{
+}
 
 void TCanvas::Changed(const QRegion& region)
 {
@@ -184,11 +187,10 @@ void TCanvas::PaintText(const QFont& font, std::int64_t x, std::int64_t y, const
     const std::int64_t right = x + std::max(metrics.horizontalAdvance(text), ink.right() + 1);
     const std::int64_t top = y + std::min(0, ink.top());
     const std::int64_t bottom = y + std::max(metrics.height(), ink.bottom() + 1);
-    const QRect touched =
-        Clip(*FTarget, std::max<std::int64_t>(left, clip.left()),
-             std::max<std::int64_t>(top, clip.top()),
-             std::min<std::int64_t>(right, clip.right() + 1),
-             std::min<std::int64_t>(bottom, clip.bottom() + 1));
+    const QRect touched = Clip(*FTarget, std::max<std::int64_t>(left, clip.left()),
+                               std::max<std::int64_t>(top, clip.top()),
+                               std::min<std::int64_t>(right, clip.right() + 1),
+                               std::min<std::int64_t>(bottom, clip.bottom() + 1));
     if (touched.isEmpty())
         return;
     QPainter painter(FTarget);

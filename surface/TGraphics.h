@@ -53,11 +53,11 @@ inline constexpr std::array<std::string_view, 6> PenStyleNames{
     "psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear"};
 
 inline constexpr std::array<std::string_view, 16> PenModeNames{
-    "pmBlack",      "pmWhite",      "pmNop",         "pmNot",        "pmCopy",  "pmNotCopy",
+    "pmBlack",       "pmWhite",      "pmNop",         "pmNot",        "pmCopy",  "pmNotCopy",
     "pmMergePenNot", "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
-    "pmMask",       "pmNotMask",    "pmXor",         "pmNotXor"};
+    "pmMask",        "pmNotMask",    "pmXor",         "pmNotXor"};
 
 inline constexpr std::array<std::string_view, 15> BrushStyleNames{
-    "bsSolid",  "bsClear",  "bsHorizontal", "bsVertical", "bsFDiagonal",
-    "bsBDiagonal", "bsCross", "bsDiagCross", "bsDense1",  "bsDense2",
-    "bsDense3", "bsDense4", "bsDense5",     "bsDense6",   "bsDense7"};
+    "bsSolid",     "bsClear",  "bsHorizontal", "bsVertical", "bsFDiagonal",
+    "bsBDiagonal", "bsCross",  "bsDiagCross",  "bsDense1",   "bsDense2",
+    "bsDense3",    "bsDense4", "bsDense5",     "bsDense6",   "bsDense7"};

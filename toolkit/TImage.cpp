@@ -31,4 +31,3 @@ void TImage::paintEvent(QPaintEvent* event)
     for (const QRect& rect : event->region())
         painter.drawImage(rect.topLeft(), FPicture->Image(), rect);
 }
-

@@ -12,14 +12,10 @@ namespace {
 std::optional<TMouseButton> ButtonOf(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return mbLeft;
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return std::nullopt;
+    case Qt::LeftButton: return mbLeft;
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    default: return std::nullopt;
     }
 }
 
@@ -69,29 +65,20 @@ bool TMouseRouter::eventFilter(QObject* watched, QEvent* event)
         return Route(*control, *mouse);
     // The window holds the mouse: the events belong to the hidden control.
     const QPointF pos = FCaptured->mapFrom(control->Widget, mouse->position());
-    const QMouseEvent redirected(mouse->type(), pos, mouse->scenePosition(), mouse->globalPosition(),
-                                 mouse->button(), mouse->buttons(), mouse->modifiers(),
-                                 mouse->pointingDevice());
+    const QMouseEvent redirected(mouse->type(), pos, mouse->scenePosition(),
+                                 mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                                 mouse->modifiers(), mouse->pointingDevice());
     return Route(*captured, redirected);
 }
 
 bool TMouseRouter::Route(const TControl& control, const QMouseEvent& event)
 {
     switch (event.type()) {
-    case QEvent::MouseButtonPress:
-        Press(control, event, false);
-        return true;
-    case QEvent::MouseButtonDblClick:
-        Press(control, event, true);
-        return true;
-    case QEvent::MouseMove:
-        Move(control, event);
-        return true;
-    case QEvent::MouseButtonRelease:
-        Release(control, event);
-        return true;
-    default:
-        return false;
+    case QEvent::MouseButtonPress: Press(control, event, false); return true;
+    case QEvent::MouseButtonDblClick: Press(control, event, true); return true;
+    case QEvent::MouseMove: Move(control, event); return true;
+    case QEvent::MouseButtonRelease: Release(control, event); return true;
+    default: return false;
     }
 }
 
@@ -176,12 +163,12 @@ void TMouseRouter::Release(const TControl& control, const QMouseEvent& event)
     const auto button = ButtonOf(event.button());
     if (!button)
         return;
-    const TTarget target = FUncaptured ? Uncaptured(control, event)
-                                       : TTarget{&control, event.position().toPoint()};
+    const TTarget target =
+        FUncaptured ? Uncaptured(control, event) : TTarget{&control, event.position().toPoint()};
     QWidget* widget = target.Control->Widget;
-    const bool click = !FUncaptured && FPressed == widget
-                       && FClickButtons.testFlag(event.button())
-                       && widget->rect().contains(target.Pos);
+    const bool click = !FUncaptured && FPressed == widget &&
+                       FClickButtons.testFlag(event.button()) &&
+                       widget->rect().contains(target.Pos);
     FClickButtons.setFlag(event.button(), false);
     if (event.buttons() == Qt::NoButton) {
         FUncaptured = nullptr;

@@ -5,12 +5,10 @@
 #include <QProcess>
 #include <QThread>
 #include <QtGlobal>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-
 #include <vector>
 
 namespace {
@@ -66,8 +64,8 @@ std::optional<TXServer::TWindowId> TXServer::FindWindow(const QString& caption) 
 {
     for (Window window : TopLevels(FDisplay, FRoot)) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(FDisplay, window, &attributes)
-            && attributes.map_state == IsViewable && Caption(window) == caption)
+        if (XGetWindowAttributes(FDisplay, window, &attributes) &&
+            attributes.map_state == IsViewable && Caption(window) == caption)
             return window;
     }
     return std::nullopt;
@@ -121,8 +119,8 @@ void TXServer::Click(QPoint pos, int button)
 
 bool TXServer::Keys(const QStringList& keys)
 {
-    return QProcess::execute(QStringLiteral("xdotool"), QStringList{"key", "--delay", "50"} + keys)
-           == 0;
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             QStringList{"key", "--delay", "50"} + keys) == 0;
 }
 
 bool TXServer::Type(const QString& text)
@@ -132,9 +130,9 @@ bool TXServer::Type(const QString& text)
 
 QImage TXServer::Grab(const QRect& rect) const
 {
-    XImage* pixels = XGetImage(FDisplay, FRoot, rect.x(), rect.y(),
-                               static_cast<unsigned>(rect.width()),
-                               static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
+    XImage* pixels =
+        XGetImage(FDisplay, FRoot, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+                  static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
     QImage image(rect.size(), QImage::Format_RGB32);
     for (int y = 0; y < rect.height(); ++y) {
         for (int x = 0; x < rect.width(); ++x)
@@ -149,10 +147,10 @@ TXServer::TWindowId TXServer::ShowCover(const QRect& rect)
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0x808080;
     attributes.override_redirect = True;
-    const Window cover = XCreateWindow(
-        FDisplay, FRoot, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
-        static_cast<unsigned>(rect.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-        CWBackPixel | CWOverrideRedirect, &attributes);
+    const Window cover =
+        XCreateWindow(FDisplay, FRoot, rect.x(), rect.y(), static_cast<unsigned>(rect.width()),
+                      static_cast<unsigned>(rect.height()), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XMapRaised(FDisplay, cover);
     Sync();
     return cover;
@@ -218,7 +216,9 @@ QString FirstDifference(const QImage& actual, const QImage& expected)
         for (int x = 0; x < actual.width(); ++x) {
             if (actual.pixel(x, y) != expected.pixel(x, y))
                 return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x).arg(y).arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                     .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
         }
     }
@@ -238,8 +238,8 @@ std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
     const auto find = [&](const char* caption) {
         return x.FindWindow(QStringLiteral("Plenk Graphics - ") + QLatin1String(caption));
     };
-    if (!program.waitForStarted()
-        || !WaitFor([&] { return find("Output") && find("Drawing") && find("Appearance"); }))
+    if (!program.waitForStarted() ||
+        !WaitFor([&] { return find("Output") && find("Drawing") && find("Appearance"); }))
         return std::nullopt;
     return TPlenkWindows{*find("Output"), *find("Drawing"), *find("Appearance")};
 }

@@ -106,10 +106,12 @@ void tst_E2E::ExpectOutput(const QImage& expected)
 {
     const QRect client(FOutputRect.topLeft(), expected.size());
     QImage shown;
-    const bool same = WaitFor([&] {
-        shown = FX.Grab(client);
-        return shown == expected;
-    }, 10000);
+    const bool same = WaitFor(
+        [&] {
+            shown = FX.Grab(client);
+            return shown == expected;
+        },
+        10000);
     QVERIFY2(same, qPrintable(FirstDifference(shown, expected)));
 }
 

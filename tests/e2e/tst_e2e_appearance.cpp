@@ -102,7 +102,8 @@ void tst_E2EAppearance::Drag(QPoint from, QPoint to)
 QPoint tst_E2EAppearance::ModeList()
 {
     const QRect window = FX.Geometry(FApp);
-    const QImage labels = FX.Grab(QRect(window.topLeft() + QPoint(16, 0), QSize(34, window.height())));
+    const QImage labels =
+        FX.Grab(QRect(window.topLeft() + QPoint(16, 0), QSize(34, window.height())));
     const std::vector<int> rows = InkRows(labels);
     if (rows.size() < 5 || std::abs(rows.back() - rows[rows.size() - 2] - 32) > 2)
         return {};

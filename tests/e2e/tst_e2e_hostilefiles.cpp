@@ -91,7 +91,8 @@ QPoint tst_E2EHostileFiles::BitmapField() const
     // The field runs to 282 in the window, the style list to 205 and the
     // button starts at 281.
     const QRect window = FX.Geometry(FApp);
-    const QImage column = FX.Grab(QRect(window.topLeft() + QPoint(240, 0), QSize(1, window.height())));
+    const QImage column =
+        FX.Grab(QRect(window.topLeft() + QPoint(240, 0), QSize(1, window.height())));
     int best = 0, bestEnd = 0, run = 0;
     for (int y = 0; y < column.height(); ++y) {
         run = (column.pixel(0, y) & 0xFFFFFF) == 0xFFFFFF ? run + 1 : 0;

@@ -51,19 +51,8 @@ const QPoint BrushBitmapField = PageOrigin + QPoint(164, 84);
 const QPoint FontSwatch = PageOrigin + QPoint(98, 20);
 const QPoint FontColourButton = PageOrigin + QPoint(164, 20);
 
-enum TDrawPage
-{
-    RectanglePage = 2,
-    BitmapPage = 3,
-    TextPage = 4,
-    AnimatePage = 5
-};
-enum TAppPage
-{
-    PenPage = 0,
-    BrushPage = 1,
-    FontPage = 2
-};
+enum TDrawPage { RectanglePage = 2, BitmapPage = 3, TextPage = 4, AnimatePage = 5 };
+enum TAppPage { PenPage = 0, BrushPage = 1, FontPage = 2 };
 
 constexpr TColor HatchColour = 0x2040C0;
 constexpr TColor FrameColour = 0xFFF2CC;
@@ -199,24 +188,16 @@ QImage WithOutline(const QImage& surface, QPoint from, QPoint to, int width)
 
 // Where a line of text goes in its rectangle, as the alignment lists order
 // their entries: Left, Right, Centre and Top, Bottom, Centre.
-enum TAlign
-{
-    Near,
-    Far,
-    Middle
-};
+enum TAlign { Near, Far, Middle };
 
 // How far the ink from inkFirst to inkLast lies from where the alignment
 // puts it between first and last; negative when it lies beyond.
 int Offset(TAlign align, int inkFirst, int inkLast, int first, int last)
 {
     switch (align) {
-    case Near:
-        return inkFirst - first;
-    case Far:
-        return last - inkLast;
-    case Middle:
-        break;
+    case Near: return inkFirst - first;
+    case Far: return last - inkLast;
+    case Middle: break;
     }
     return std::abs((inkFirst + inkLast) - (first + last)) / 2;
 }

@@ -86,7 +86,11 @@ struct TFigureSeen
     QString Text() const
     {
         return QStringLiteral("columns %1-%2, rows %3-%4, %5 thick")
-            .arg(Left).arg(Right).arg(Top).arg(Bottom).arg(Thickest);
+            .arg(Left)
+            .arg(Right)
+            .arg(Top)
+            .arg(Bottom)
+            .arg(Thickest);
     }
 };
 
@@ -157,10 +161,12 @@ void tst_E2EWiggle::Click(QPoint screen)
 void tst_E2EWiggle::ExpectOutput(const QImage& expected)
 {
     QImage shown;
-    const bool same = WaitFor([&] {
-        shown = Output();
-        return shown == expected;
-    }, 10000);
+    const bool same = WaitFor(
+        [&] {
+            shown = Output();
+            return shown == expected;
+        },
+        10000);
     QVERIFY2(same, "the output window does not show the expected surface");
 }
 
@@ -200,13 +206,15 @@ void tst_E2EWiggle::intervalZeroStillTakesTheStopClick()
     QVERIFY2(WaitFor([&] { return (seen = TFigureSeen::Find(Output(), FBefore)).has_value(); }),
              "no figure on the output window");
     int moves = 0;
-    QVERIFY2(WaitFor([&] {
-                 const std::optional<TFigureSeen> next = TFigureSeen::Find(Output(), FBefore);
-                 moves += next && next->Left != seen->Left;
-                 if (next)
-                     seen = next;
-                 return moves >= 3;
-             }, 10000),
+    QVERIFY2(WaitFor(
+                 [&] {
+                     const std::optional<TFigureSeen> next = TFigureSeen::Find(Output(), FBefore);
+                     moves += next && next->Left != seen->Left;
+                     if (next)
+                         seen = next;
+                     return moves >= 3;
+                 },
+                 10000),
              "the figure does not move on the screen");
     QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom, qPrintable(seen->Text()));
 

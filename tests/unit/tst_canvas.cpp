@@ -67,7 +67,8 @@ struct Fixture
     TCanvas canvas{&image};
     QRegion reported;
 
-    explicit Fixture(QImage start) : image(std::move(start))
+    explicit Fixture(QImage start)
+        : image(std::move(start))
     {
         canvas.SetOnChange([this](const QRegion& r) { reported += r; });
     }
@@ -227,8 +228,8 @@ void tst_Canvas::penPosition()
 // The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
 static Pixel ModeResult(TPenMode mode, Pixel P, Pixel S)
 {
-    const Pixel table[16] = {0,       ~0u,    S,      ~S,     P,        ~P,     ~P | S,    ~P & S,
-                             P | ~S,  P & ~S, P | S,  ~(P | S), P & S, ~(P & S), P ^ S, ~(P ^ S)};
+    const Pixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
+                             P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
     return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
 }
 
@@ -313,12 +314,16 @@ static void AddFigureRows(std::initializer_list<TPenMode> modes)
         for (TPenMode mode : modes)
             for (int style = 0; style < int(PenStyleNames.size()); ++style)
                 for (int width : Widths)
-                    QTest::addRow("%s %s %s w%d", Figures()[fig].name, PenModeNames[int(mode)].data(),
-                                  PenStyleNames[style].data(), width)
+                    QTest::addRow("%s %s %s w%d", Figures()[fig].name,
+                                  PenModeNames[int(mode)].data(), PenStyleNames[style].data(),
+                                  width)
                         << fig << int(mode) << style << width;
 }
 
-void tst_Canvas::inversionRestores_data() { AddFigureRows({pmNotXor, pmXor, pmNot}); }
+void tst_Canvas::inversionRestores_data()
+{
+    AddFigureRows({pmNotXor, pmXor, pmNot});
+}
 
 void tst_Canvas::inversionRestores()
 {
@@ -339,7 +344,10 @@ void tst_Canvas::inversionRestores()
     QCOMPARE(Changes(before, f.image), QRegion());
 }
 
-void tst_Canvas::noPixelCombinedTwice_data() { AddFigureRows({pmNot}); }
+void tst_Canvas::noPixelCombinedTwice_data()
+{
+    AddFigureRows({pmNot});
+}
 
 // A pixel combined twice under pmNot returns to white, leaving a hole in what
 // the same figure covers under pmCopy.
@@ -549,7 +557,7 @@ void tst_Canvas::brushHatches()
         for (int x = 0; x < 32; ++x) {
             const bool painted = f.image.pixel(x, y) == 0xFF00AA00;
             QVERIFY(painted || f.image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
-            QCOMPARE(painted, f.image.pixel(x % 8, y % 8) == 0xFF00AA00); // 8x8, origin-anchored
+            QCOMPARE(painted, f.image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
             ink += painted;
         }
     if (shape == "none")

@@ -503,7 +503,8 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
     if (!failsForRoot && ::geteuid() == 0)
         QSKIP("root reads files without read permission");
     // The message is C text: a name's NUL ends it.
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name.section(QChar(0), 0, 0)));
+    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }),
+             openError(name.section(QChar(0), 0, 0)));
 }
 
 void TestPictureFile::readBytesNeverBlocksOnAFifo_data()

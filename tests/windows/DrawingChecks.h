@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <memory>
 
 class QWidget;

@@ -286,7 +286,10 @@ void tst_Appearance::Run(const QString& script)
         } else if (verb.endsWith(u"font")) {
             TFontDialog::SetScript([this, confirm](TFontDialog& dialog) {
                 TFont& font = dialog.Font();
-                FPreset = QStringLiteral("%1 %2 %3").arg(font.Name()).arg(font.Height()).arg(Hex(font.Color()));
+                FPreset = QStringLiteral("%1 %2 %3")
+                              .arg(font.Name())
+                              .arg(font.Height())
+                              .arg(Hex(font.Color()));
                 font.SetName(QStringLiteral("courier"));
                 font.SetHeight(20);
                 font.SetBold(true);
@@ -563,14 +566,22 @@ void tst_Appearance::setCanvas()
         const QString key = item.section(u'=', 0, 0);
         const QString value = item.section(u'=', 1);
         const uint number = value.toUInt(nullptr, key.endsWith(u"color") ? 16 : 10);
-        if (key == u"pen.color") FB->Pen().SetColor(number);
-        if (key == u"pen.width") FB->Pen().SetWidth(int(number));
-        if (key == u"pen.style") FB->Pen().SetStyle(TPenStyle(number));
-        if (key == u"pen.mode") FB->Pen().SetMode(TPenMode(number));
-        if (key == u"brush.color") FB->Brush().SetColor(number);
-        if (key == u"brush.style") FB->Brush().SetStyle(TBrushStyle(number));
-        if (key == u"brush.pattern") FB->Brush().SetBitmap(&FBlue);
-        if (key == u"font.color") FB->Font().SetColor(number);
+        if (key == u"pen.color")
+            FB->Pen().SetColor(number);
+        if (key == u"pen.width")
+            FB->Pen().SetWidth(int(number));
+        if (key == u"pen.style")
+            FB->Pen().SetStyle(TPenStyle(number));
+        if (key == u"pen.mode")
+            FB->Pen().SetMode(TPenMode(number));
+        if (key == u"brush.color")
+            FB->Brush().SetColor(number);
+        if (key == u"brush.style")
+            FB->Brush().SetStyle(TBrushStyle(number));
+        if (key == u"brush.pattern")
+            FB->Brush().SetBitmap(&FBlue);
+        if (key == u"font.color")
+            FB->Font().SetColor(number);
     }
     const TState a = StateOf(*FA);
     const TState b = StateOf(*FB);
@@ -724,7 +735,8 @@ void tst_Appearance::brushStyleOverPattern()
 
     const TBrush& brush = FB->Brush();
     QCOMPARE(NameOf(BrushStyleNames, brush.Style()), NameOf(BrushStyleNames, TBrushStyle(style)));
-    QCOMPARE(PatternText(brush), style == int(bsSolid) ? QStringLiteral("2x2 0000ff") : QStringLiteral("none"));
+    QCOMPARE(PatternText(brush),
+             style == int(bsSolid) ? QStringLiteral("2x2 0000ff") : QStringLiteral("none"));
 }
 
 // Loading a pattern leaves the style list as it was (bsCross) while the brush

@@ -93,7 +93,8 @@ const QImage& tst_HiDpi::ChooseSurface(bool image)
 {
     if (!image)
         return frmOutput->SurfaceImage();
-    TPointer(DrawForm()).Click(Qt::LeftButton, DrawForm()->chkImage->mapTo(DrawForm(), QPoint(6, 8)));
+    TPointer(DrawForm())
+        .Click(Qt::LeftButton, DrawForm()->chkImage->mapTo(DrawForm(), QPoint(6, 8)));
     TPointer(frmOutput).Click(Qt::LeftButton, {200, 200});
     Settle();
     if (DrawForm()->StatusBar1->PanelText(0) != u"Drawing on Image")

@@ -202,7 +202,11 @@ const std::vector<THostile>& Hostiles()
         {"name with a tab and a return", "tab\tand\rreturn.png", Picture, {}, Loads, Loads},
         {"name that is not UTF-8", NotUtf8, Picture, {}, OpenError, Nothing},
         {"FIFO", "fifo", Fifo, {}, OpenError, OpenError},
-        {"FIFO with spaces and a newline in its name", " a pipe\nwith spaces ", Fifo, {}, OpenError,
+        {"FIFO with spaces and a newline in its name",
+         " a pipe\nwith spaces ",
+         Fifo,
+         {},
+         OpenError,
          OpenError},
         {"/dev/zero", "/dev/zero", Present, {}, OpenError, OpenError},
         {"directory", "directory", Directory, {}, OpenError, OpenError},
@@ -217,12 +221,9 @@ const std::vector<THostile>& Hostiles()
 QString ReportOf(TOutcome outcome, const QString& path)
 {
     switch (outcome) {
-    case TOutcome::OpenError:
-        return OpenReport(path);
-    case TOutcome::FormatError:
-        return FormatReport;
-    default:
-        return {};
+    case TOutcome::OpenError: return OpenReport(path);
+    case TOutcome::FormatError: return FormatReport;
+    default: return {};
     }
 }
 
@@ -267,7 +268,8 @@ private:
 
 QString tst_HostileFiles::Path(const QByteArray& name) const
 {
-    const QByteArray raw = name.startsWith('/') ? name : QFile::encodeName(FDir.path()) + '/' + name;
+    const QByteArray raw =
+        name.startsWith('/') ? name : QFile::encodeName(FDir.path()) + '/' + name;
     return QFile::decodeName(raw);
 }
 
@@ -279,27 +281,18 @@ void tst_HostileFiles::initTestCase()
     for (const THostile& hostile : Hostiles()) {
         const QByteArray path = dir + hostile.Name;
         switch (hostile.Entry) {
-        case TEntry::Picture:
-            WriteBytes(path, Png(Second));
-            break;
+        case TEntry::Picture: WriteBytes(path, Png(Second)); break;
         case TEntry::Fifo:
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
             FFifos << path;
             break;
-        case TEntry::Directory:
-            QCOMPARE(::mkdir(path.constData(), 0700), 0);
-            break;
-        case TEntry::Dangling:
-            QCOMPARE(::symlink("gone", path.constData()), 0);
-            break;
+        case TEntry::Directory: QCOMPARE(::mkdir(path.constData(), 0700), 0); break;
+        case TEntry::Dangling: QCOMPARE(::symlink("gone", path.constData()), 0); break;
         case TEntry::Loop:
             QCOMPARE(::symlink(hostile.Name.constData(), path.constData()), 0);
             break;
-        case TEntry::Bytes:
-            WriteBytes(path, hostile.Bytes);
-            break;
-        case TEntry::Present:
-            break;
+        case TEntry::Bytes: WriteBytes(path, hostile.Bytes); break;
+        case TEntry::Present: break;
         }
     }
     QVERIFY(!QFileInfo::exists(Path(NotUtf8)));
@@ -522,7 +515,8 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
             return;
         if (seen.isEmpty()) {
             seen << QStringLiteral("accepted");
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(chosen).fileName());
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QFileInfo(chosen).fileName());
             // A file selected in the list outweighs the typed name: the one the
             // dialog proposed is selected once its folder listing is in.
             dialog->findChild<QListView*>(QStringLiteral("listView"))->clearSelection();
@@ -552,7 +546,8 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     if (drawing) {
         QCOMPARE(DrawForm()->edtFileName->text(), first);
         const QImage drawn = DrawnPicture();
-        QVERIFY2(drawn == Expected(First, false), qPrintable(FirstDifference(drawn, Expected(First, false))));
+        QVERIFY2(drawn == Expected(First, false),
+                 qPrintable(FirstDifference(drawn, Expected(First, false))));
     } else {
         QCOMPARE(frmOutput->AppForm()->Edit3->text(), first);
         QCOMPARE(frmOutput->Canvas().Brush().Pattern(), First);

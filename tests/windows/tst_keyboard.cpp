@@ -87,7 +87,8 @@ TProbe Index(const QString& window, const QString& name)
 
 TProbe Page(const QString& window)
 {
-    return [=] { return QString::number(Find<QTabWidget>(window, "PageControl1")->currentIndex()); };
+    return
+        [=] { return QString::number(Find<QTabWidget>(window, "PageControl1")->currentIndex()); };
 }
 
 } // namespace

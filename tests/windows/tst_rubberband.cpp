@@ -125,7 +125,11 @@ struct TDrag
 class TDragMaker
 {
 public:
-    TDragMaker(QSize surface, std::uint32_t seed) : FSize(surface), FRandom(seed) {}
+    TDragMaker(QSize surface, std::uint32_t seed)
+        : FSize(surface)
+        , FRandom(seed)
+    {
+    }
 
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     bool Chance(int percent) { return Int(1, 100) <= percent; }
@@ -211,12 +215,8 @@ QImage Committed(const QImage& background, const TDrag& drag, const TCanvas& sur
     const TPoint p = drag.Press, r = drag.Release;
     canvas.MoveTo(p.X, p.Y);
     switch (drag.Page) {
-    case Line:
-        canvas.LineTo(r.X, r.Y);
-        break;
-    case Rect:
-        canvas.Rectangle(p.X, p.Y, r.X, r.Y);
-        break;
+    case Line: canvas.LineTo(r.X, r.Y); break;
+    case Rect: canvas.Rectangle(p.X, p.Y, r.X, r.Y); break;
     case Bitmap:
         if (drag.Stretch)
             canvas.StretchDraw({p.X, p.Y, r.X, r.Y}, &picture);

@@ -64,12 +64,7 @@ constexpr int PageCount = 6;
 const QString Title = QStringLiteral("Plenk Graphics presentation");
 
 // The output window's two controls, which are also the two surfaces.
-enum class TControl
-{
-    None,
-    Form,
-    Image
-};
+enum class TControl { None, Form, Image };
 
 QString Text(bool value)
 {
@@ -190,13 +185,7 @@ private:
 class TFiles
 {
 public:
-    enum TLoad
-    {
-        Picture,
-        Empty,
-        FormatError,
-        OpenError
-    };
+    enum TLoad { Picture, Empty, FormatError, OpenError };
     struct TEntry
     {
         TLoad Load;
@@ -296,7 +285,8 @@ private:
     // Random values.
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(FRandom); }
     bool Chance(int percent) { return Int(1, 100) <= percent; }
-    template <class T> T OneOf(std::initializer_list<T> values)
+    template <class T>
+    T OneOf(std::initializer_list<T> values)
     {
         return values.begin()[Int(0, int(values.size()) - 1)];
     }

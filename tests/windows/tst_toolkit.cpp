@@ -26,9 +26,9 @@ namespace {
 QString ShiftText(TShiftState shift)
 {
     QString text;
-    const std::pair<TShiftFlag, char> names[] = {{ssLeft, 'L'},   {ssRight, 'R'}, {ssMiddle, 'M'},
-                                                  {ssShift, 'S'},  {ssAlt, 'A'},   {ssCtrl, 'C'},
-                                                  {ssDouble, 'D'}};
+    const std::pair<TShiftFlag, char> names[] = {{ssLeft, 'L'},  {ssRight, 'R'}, {ssMiddle, 'M'},
+                                                 {ssShift, 'S'}, {ssAlt, 'A'},   {ssCtrl, 'C'},
+                                                 {ssDouble, 'D'}};
     for (const auto& [flag, name] : names) {
         if (shift.testFlag(flag))
             text += QLatin1Char(name);
@@ -38,8 +38,9 @@ QString ShiftText(TShiftState shift)
 
 QString ButtonText(TMouseButton button)
 {
-    return button == mbLeft ? QStringLiteral("L") : button == mbRight ? QStringLiteral("R")
-                                                                      : QStringLiteral("M");
+    return button == mbLeft    ? QStringLiteral("L")
+           : button == mbRight ? QStringLiteral("R")
+                               : QStringLiteral("M");
 }
 
 // 100 x 100 with an image control over its top-left 50 x 50 and a button.
@@ -62,14 +63,20 @@ public:
         control.OnClick = [this, name](QObject*) { Events << QStringLiteral("click ") + name; };
         control.OnMouseDown = [this, name](QObject*, TMouseButton b, TShiftState s, int x, int y) {
             Events << QStringLiteral("down %1 %2 %3,%4 %5")
-                          .arg(name, ButtonText(b)).arg(x).arg(y).arg(ShiftText(s));
+                          .arg(name, ButtonText(b))
+                          .arg(x)
+                          .arg(y)
+                          .arg(ShiftText(s));
         };
         control.OnMouseMove = [this, name](QObject*, TShiftState s, int x, int y) {
             Events << QStringLiteral("move %1 %2,%3 %4").arg(name).arg(x).arg(y).arg(ShiftText(s));
         };
         control.OnMouseUp = [this, name](QObject*, TMouseButton b, TShiftState s, int x, int y) {
             Events << QStringLiteral("up %1 %2 %3,%4 %5")
-                          .arg(name, ButtonText(b)).arg(x).arg(y).arg(ShiftText(s));
+                          .arg(name, ButtonText(b))
+                          .arg(x)
+                          .arg(y)
+                          .arg(ShiftText(s));
         };
     }
 
@@ -274,13 +281,14 @@ void tst_Toolkit::captureOutlivesHidingThePressedControl()
     TPointer pointer(form);
     pointer.Run(QStringLiteral("move 10 10; press L 10 10"));
     form->Image->hide();
-    pointer.Run(QStringLiteral("move 70 -5; press R 70 -5; release R 60 60; release L 20 20; move 30 30"));
+    pointer.Run(
+        QStringLiteral("move 70 -5; press R 70 -5; release R 60 60; release L 20 20; move 30 30"));
 
     QCOMPARE(form->Events,
              (QStringList{"move image 10,10 []", "down image L 10,10 [L]", "move image 70,-5 [L]",
-                          "down image R 70,-5 [LR]", "move image 60,60 [LR]", "up image R 60,60 [L]",
-                          "move image 20,20 [L]", "click image", "up image L 20,20 []",
-                          "move form 30,30 []"}));
+                          "down image R 70,-5 [LR]", "move image 60,60 [LR]",
+                          "up image R 60,60 [L]", "move image 20,20 [L]", "click image",
+                          "up image L 20,20 []", "move form 30,30 []"}));
     QCOMPARE(QWidget::mouseGrabber(), nullptr);
 }
 
@@ -359,7 +367,9 @@ void tst_Toolkit::ownedFormsOutliveTheOwnersDestroyHandler()
     QPointer<TTestForm> firstAlive(first);
     QPointer<TTestForm> secondAlive(second);
     main->OnDestroy = [&](QObject*) {
-        order << QStringLiteral("main, owned alive: %1 %2").arg(!firstAlive.isNull()).arg(!secondAlive.isNull());
+        order << QStringLiteral("main, owned alive: %1 %2")
+                     .arg(!firstAlive.isNull())
+                     .arg(!secondAlive.isNull());
     };
     first->OnDestroy = [&](QObject*) { order << QStringLiteral("first"); };
     second->OnDestroy = [&](QObject*) { order << QStringLiteral("second"); };

@@ -430,12 +430,9 @@ void tst_Tools::alignments()
     constexpr int Near = 6;
     auto placed = [](int align, int before, int after) {
         switch (align) {
-        case 0:
-            return before <= Near && after > 10 * Near;
-        case 1:
-            return after <= Near && before > 10 * Near;
-        default:
-            return std::abs(before - after) <= Near;
+        case 0: return before <= Near && after > 10 * Near;
+        case 1: return after <= Near && before > 10 * Near;
+        default: return std::abs(before - after) <= Near;
         }
     };
     const int left = ink.left() - rect.left(), right = rect.right() - ink.right();

@@ -555,7 +555,10 @@ void tst_Wiggle::intervalZeroLeavesRoomForRepaints()
     struct TPaintCounter : QObject
     {
         int* Count;
-        explicit TPaintCounter(int* count) : Count(count) {}
+        explicit TPaintCounter(int* count)
+            : Count(count)
+        {
+        }
         bool eventFilter(QObject*, QEvent* event) override
         {
             *Count += event->type() == QEvent::Paint;

@@ -588,7 +588,8 @@ void tst_Windows::formPaintRaisesToolWindowsOnSystemRepaintOnly()
     ShowOutput();
     QStringList raised;
     connect(DrawForm(), &TForm::broughtToFront, this, [&] { raised << QStringLiteral("draw"); });
-    connect(frmOutput->AppForm(), &TForm::broughtToFront, this, [&] { raised << QStringLiteral("app"); });
+    connect(frmOutput->AppForm(), &TForm::broughtToFront, this,
+            [&] { raised << QStringLiteral("app"); });
     TPointer pointer(frmOutput);
     DrawForm()->PageControl1->setCurrentIndex(2);
     RunOnOutput(pointer, QStringLiteral("press L 20 20; release L 80 60; click L 100 100"));
