@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
 export PLENK_WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-asan bench clean
+.PHONY: all deps build run test test-asan bench clean format check-format
 
 all: build
 
@@ -43,6 +43,14 @@ package: build
 
 clean:
 	rm -rf build
+
+# The layout of every C++ file is .clang-format's: `make format` applies it,
+# `make check-format` (which CI runs) fails on any file that differs.
+format: deps
+	scripts/check-format --fix
+
+check-format: deps
+	scripts/check-format
 
 # The picture loader under libFuzzer for FUZZ_SECONDS, with more libFuzzer flags in FUZZ_FLAGS
 # (-fork=4). New inputs it finds go to build/fuzz/corpus, crashes to build/fuzz/artifacts;
