@@ -1,10 +1,9 @@
 #include "Raster.h"
 
 #include "TBrush.h"
+#include "TColors.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -187,12 +186,7 @@ std::int64_t CeilDiv(Int128 a, Int128 b) // b > 0
 
 Pixel ToPixel(TColor color)
 {
-    if (color & 0xFF000000u) {
-        const Pixel window = qGuiApp ? QGuiApplication::palette().color(QPalette::Window).rgb()
-                                     : qRgb(0xEF, 0xEF, 0xEF);
-        return window | Alpha;
-    }
-    return color | Alpha;
+    return ToQColor(color).rgb() | Alpha;
 }
 
 Fill SolidFill(TColor color)

@@ -18,7 +18,7 @@ namespace Raster {
 
 using Pixel = std::uint32_t;
 
-// The opaque RGB32 pixel of a colour; system colours come from the palette.
+// The opaque RGB32 pixel of a colour (see ToQColor).
 Pixel ToPixel(TColor color);
 
 // What a fill puts on a pixel: one colour, a colour through an 8x8 hatch mask

@@ -1,6 +1,6 @@
 #include "TColorDialog.h"
 
-#include "TColors.h"
+#include <TColors.h>
 
 #include <QColorDialog>
 

@@ -2,6 +2,7 @@
 
 #include "TApplication.h"
 
+#include <TColors.h>
 #include <TFont.h>
 
 #include <QCloseEvent>
@@ -76,6 +77,8 @@ void TForm::Loaded()
 {
     if (const QVariant position = property("position"); position.isValid())
         move(position.toPoint());
+    if (const QVariant name = property("color"); name.isValid())
+        SetColor(ColorFromName(name.toString()).value_or(clBackground));
     ApplyFontHeights();
     FitLabels();
     ApplyAlignment();
@@ -89,6 +92,14 @@ void TForm::Loaded()
             control->setFocus();
     }
     ResizeBacking();
+}
+
+void TForm::SetColor(TColor colour)
+{
+    FColor = colour;
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ToQColor(FColor));
+    setPalette(colours);
 }
 
 void TForm::ApplyFontHeights()
@@ -127,7 +138,7 @@ void TForm::ResizeBacking()
     if (FBacking.size() == size())
         return;
     QImage next(size(), QImage::Format_RGB32);
-    next.fill(palette().color(QPalette::Window));
+    next.fill(ToQColor(FColor));
     if (!FBacking.isNull()) {
         QPainter painter(&next);
         painter.drawImage(0, 0, FBacking);
@@ -139,7 +150,7 @@ void TForm::Erase(const QRegion& region)
 {
     QPainter painter(&FBacking);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QColor colour = palette().color(QPalette::Window);
+    const QColor colour = ToQColor(FColor);
     for (const QRect& rect : region)
         painter.fillRect(rect, colour);
 }

@@ -19,7 +19,7 @@
 // OnDestroy runs before the forms it owns are freed.
 //
 // Window surface: a backing image of the client size that grows and shrinks
-// with the window, new area in the window colour (the palette's Window role),
+// with the window, new area in the window colour (Color),
 // with one canvas drawing into it for the form's whole life. A drawing operation
 // shows only the region it touched and never runs OnPaint. A repaint the
 // program did not ask for (expose, uncover, resize: Qt repaints a resized
@@ -29,6 +29,8 @@
 // Settings a Designer form cannot express are dynamic properties, applied
 // when the form is loaded:
 //   position (QPoint, on the form)  screen position of the window
+//   color (string, on the form)     the window colour by name: "clWhite",
+//                                   "clBackground" (the default)
 //   fontHeight (int)                the widget's font height in pixels
 //   align ("bottom", on a control)  keeps the control's distance to the bottom
 //                                   edge and the full width as the form resizes
@@ -67,6 +69,9 @@ public:
     void Close() { close(); }
     // Raises the window in the stack; a hidden window stays hidden.
     void BringToFront();
+    // The window colour; the widgets' Window role shows it too.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor colour);
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
     // The window surface, and the pixels it draws into.
@@ -128,6 +133,7 @@ private:
     void NoteProgramFlush(QWidget* control, const QRegion& region);
 
     TForm* FOwner;
+    TColor FColor = clBackground;
     std::vector<TForm*> FOwned;
     TMouseRouter FRouter;
     QImage FBacking;

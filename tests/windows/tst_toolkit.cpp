@@ -460,7 +460,7 @@ void tst_Toolkit::surfaceGrowsWithTheWindow()
     // repaint the program did not ask for: the surface takes the new size, is
     // cleared to the window colour and OnPaint runs.
     TTestForm* form = MakeShownForm();
-    form->setPalette(QPalette(QColor(0x12, 0x34, 0x56)));
+    form->SetColor(0x123456);
     Settle();
     int paints = 0;
     form->OnPaint = [&](QObject*) { ++paints; };
