@@ -32,7 +32,7 @@ TfrmOutput::TSurface TfrmOutput::SurfaceOf(QObject* Sender)
 
 void TfrmOutput::FormCreate(QObject* /*Sender*/)
 {
-    FDrawForm = TForm::Create<TfrmDraw>(this);
+    FDrawForm = TForm::Create<TfrmDraw>(this, *Image1);
     FDrawForm->Show();
     FAppForm = TForm::Create<TfrmApp>(this);
     FAppForm->Show();

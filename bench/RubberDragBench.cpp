@@ -75,7 +75,7 @@ class DragRig
 public:
     DragRig(QSize size, int page, int width)
         : FSurface(TForm::Create<TSurfaceForm>(nullptr))
-        , FDraw(TForm::Create<TfrmDraw>(nullptr))
+        , FDraw(TForm::Create<TfrmDraw>(nullptr, *FSurface)) // Show Image stays unticked
     {
         FSurface->resize(size);
         FSurface->Show();

@@ -1,7 +1,6 @@
 #include "ufrmDraw.h"
 
 #include "TSaved.h"
-#include "ufrmOutput.h"
 
 // Animate! neither follows the pointer nor commits.
 const std::array<TfrmDraw::TTool, 6> TfrmDraw::Tools{{
@@ -13,9 +12,10 @@ const std::array<TfrmDraw::TTool, 6> TfrmDraw::Tools{{
     {nullptr, nullptr},                                // Animate!
 }};
 
-TfrmDraw::TfrmDraw(TForm* owner)
+TfrmDraw::TfrmDraw(TForm* owner, QWidget& image)
     : TForm(owner)
     , OpenDialog1(this)
+    , FImage(image)
 {
     setupUi(this);
     // An editable combo box picks the item whose text was typed once editing
@@ -202,7 +202,7 @@ void TfrmDraw::Button1Click(QObject* /*Sender*/)
 
 void TfrmDraw::chkImageClick(QObject* /*Sender*/)
 {
-    frmOutput->Image1->setVisible(chkImage->isChecked());
+    FImage.setVisible(chkImage->isChecked());
 }
 
 void TfrmDraw::cmdWiggleClick(QObject* /*Sender*/)

@@ -13,13 +13,14 @@
 
 // The drawing window: turns the presses, moves and releases that the output
 // window passes on into figures of the active page's tool on the current
-// surface, and reports the pen position after each release.
+// surface, and reports the pen position after each release. Its owner hands it
+// the image that "Show Image" shows and hides.
 class TfrmDraw : public TForm, public Ui::frmDraw
 {
     Q_OBJECT
 
 public:
-    explicit TfrmDraw(TForm* owner);
+    TfrmDraw(TForm* owner, QWidget& image);
 
     TOpenDialog OpenDialog1;
     TTimer Timer1;
@@ -81,6 +82,7 @@ private:
     void DrawFlat();
     void DrawBump();
 
+    QWidget& FImage;
     TCanvas* FCanvas = nullptr;
     TRect FClipRect;
     TPoint FStartPoint;

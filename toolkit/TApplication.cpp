@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QtDebug>
-#include <exception>
 
 TApplication* Application = nullptr;
 
@@ -15,43 +13,23 @@ void ShowErrorBox(const QString& title, const QString& text)
     box.exec();
 }
 
-void Report(const QString& message) noexcept
-{
-    try {
-        if (Application)
-            Application->ShowException(message);
-        else
-            qCritical("%s", qUtf8Printable(TApplication::ErrorText(message)));
-    } catch (...) {
-        qCritical("%s", qUtf8Printable(TApplication::ErrorText(message)));
-    }
-}
-
 } // namespace
-
-void RunGuarded(const std::function<void()>& handler) noexcept
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        Report(QString::fromUtf8(error.what()));
-    } catch (...) {
-        Report(QStringLiteral("Unknown error"));
-    }
-}
 
 TApplication::TApplication()
     : FErrorReport(ShowErrorBox)
 {
     Application = this;
+    SetErrorHook([this](const QString& message) { ShowException(message); });
 }
 
 TApplication::~TApplication()
 {
     while (!FForms.empty())
         FForms.pop_back();
-    if (Application == this)
+    if (Application == this) {
+        SetErrorHook({});
         Application = nullptr;
+    }
 }
 
 void TApplication::Initialize()

@@ -28,13 +28,16 @@ public:
     void SetTitle(const QString& title) { FTitle = title; }
 
     // Creates a form owned by the application and stores it in `reference`
-    // before its OnCreate runs. The first form created is the main form.
+    // before its OnCreate runs. The first form created is the main form:
+    // closing it ends the event loop.
     template <class T>
     void CreateForm(T*& reference)
     {
         T* form = TForm::Construct<T>(nullptr);
         reference = form;
         FForms.emplace_back(form);
+        if (FForms.size() == 1)
+            QObject::connect(form, &TForm::closed, form, [this] { Terminate(); });
         TForm::RunOnCreate(*form);
     }
     TForm* MainForm() const { return FForms.empty() ? nullptr : FForms.front().get(); }

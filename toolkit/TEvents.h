@@ -1,5 +1,7 @@
 #pragma once
-// Event shapes of the component layer and the guard every handler runs under.
+// Event shapes of the component layer, and how an event is raised.
+
+#include "TGuard.h"
 
 #include <QFlags>
 #include <cstdint>
@@ -28,10 +30,6 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 using TMouseEvent =
     std::function<void(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(QObject* Sender, TShiftState Shift, int X, int Y)>;
-
-// Runs one event handler. An exception leaving it goes to the application's
-// error report and goes no further: it never unwinds through Qt.
-void RunGuarded(const std::function<void()>& handler) noexcept;
 
 // Raises an event when a handler is bound to it.
 template <class Event, class... Args>

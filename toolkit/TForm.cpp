@@ -1,7 +1,5 @@
 #include "TForm.h"
 
-#include "TApplication.h"
-
 #include <TColors.h>
 #include <TFont.h>
 
@@ -54,11 +52,6 @@ void TForm::Free()
     if (FOwner)
         std::erase(FOwner->FOwned, this);
     delete this;
-}
-
-bool TForm::IsMainForm() const
-{
-    return Application && Application->MainForm() == this;
 }
 
 void TForm::Show()
@@ -211,8 +204,7 @@ void TForm::showEvent(QShowEvent* event)
 void TForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (IsMainForm())
-        Application->Terminate();
+    emit closed();
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

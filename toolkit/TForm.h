@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 // The form base. A form is a top-level window whose layout comes from a Qt
@@ -40,18 +41,20 @@ class TForm : public QWidget, public TMouseEvents
     Q_OBJECT
 
 public:
-    template <class T>
-    static T* Create(TForm* owner)
+    // What a form needs from its owner beyond the owner itself comes after it,
+    // in the order of the form's constructor.
+    template <class T, class... Args>
+    static T* Create(TForm* owner, Args&&... args)
     {
-        T* form = Construct<T>(owner);
+        T* form = Construct<T>(owner, std::forward<Args>(args)...);
         RunOnCreate(*form);
         return form;
     }
     // Made and loaded, OnCreate not run yet.
-    template <class T>
-    static T* Construct(TForm* owner)
+    template <class T, class... Args>
+    static T* Construct(TForm* owner, Args&&... args)
     {
-        T* form = new T(owner);
+        T* form = new T(owner, std::forward<Args>(args)...);
         form->Loaded();
         return form;
     }
@@ -61,11 +64,10 @@ public:
     void Free();
 
     TForm* Owner() const { return FOwner; }
-    bool IsMainForm() const;
 
     // Shows the window and brings it to the front.
     void Show();
-    // Hides the window; closing the main form ends the event loop.
+    // Hides the window (and raises closed()).
     void Close() { close(); }
     // Raises the window in the stack; a hidden window stays hidden.
     void BringToFront();
@@ -88,6 +90,8 @@ public:
 
 signals:
     void broughtToFront();
+    // The window was closed, by Close() or from the window manager.
+    void closed();
 
 protected:
     explicit TForm(TForm* owner);
