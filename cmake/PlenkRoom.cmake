@@ -1,0 +1,24 @@
+# plenk_add_room(<room> SOURCES <files...> [FORM <layout.ui>] [LINKS <targets...>])
+#
+# One room of the program: the static library plenk_<room> made of the room's
+# folder. Its public interface is the headers of that folder, and, for a window,
+# the header that its Designer form in forms/ generates (the window class derives
+# from it). It links only what LINKS names: the rooms below it and Qt. A room
+# that includes a header of a room it does not link fails to build.
+function(plenk_add_room room)
+    cmake_parse_arguments(PARSE_ARGV 1 ROOM "" "FORM" "SOURCES;LINKS")
+    set(target plenk_${room})
+    add_library(${target} STATIC ${ROOM_SOURCES})
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ROOM_LINKS})
+    if(ROOM_FORM)
+        set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/forms/${ROOM_FORM})
+        set_target_properties(${target} PROPERTIES
+            AUTOUIC ON
+            AUTOGEN_BUILD_DIR ${generated}
+            AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+        # AUTOUIC writes ui_<form>.h into <AUTOGEN_BUILD_DIR>/include.
+        target_include_directories(${target} PUBLIC ${generated}/include)
+    endif()
+endfunction()
