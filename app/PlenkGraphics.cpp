@@ -1,4 +1,4 @@
-#include "ufrmOutput.h"
+#include "StartUp.h"
 
 #include <TApplication.h>
 
@@ -10,8 +10,6 @@ int main(int argc, char* argv[])
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plenkgraphics.PlenkGraphics"));
     TApplication application;
-    application.Initialize();
-    application.SetTitle(QStringLiteral("Plenk Graphics presentation"));
-    application.CreateForm(frmOutput);
+    StartUp(application);
     return application.Run();
 }

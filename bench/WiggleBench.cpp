@@ -10,6 +10,7 @@
 
 #include "PairTiming.h"
 
+#include <StartUp.h>
 #include <TApplication.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
@@ -46,8 +47,7 @@ class RunningWiggle
 public:
     explicit RunningWiggle(QSize size)
     {
-        FApplication.Initialize();
-        FApplication.CreateForm(frmOutput);
+        StartUp(FApplication);
         frmOutput->resize(size);
         frmOutput->Show();
         while (!frmOutput->windowHandle()->isExposed())

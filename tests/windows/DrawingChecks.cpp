@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <StartUp.h>
 #include <TApplication.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
@@ -13,11 +14,9 @@
 std::unique_ptr<TApplication> StartProgram(TReportRecorder& reports)
 {
     auto application = std::make_unique<TApplication>();
-    application->Initialize();
-    application->SetTitle(QStringLiteral("Plenk Graphics presentation"));
     reports = {};
     reports.Attach(*application);
-    application->CreateForm(frmOutput);
+    StartUp(*application);
     return application;
 }
 
