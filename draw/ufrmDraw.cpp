@@ -3,7 +3,7 @@
 #include "TSaved.h"
 
 // Animate! neither follows the pointer nor commits.
-const std::array<TfrmDraw::TTool, 6> TfrmDraw::Tools{{
+const std::array<TfrmDraw::TTool, TfrmDraw::PageCount> TfrmDraw::Tools{{
     {nullptr, &TfrmDraw::DrawPoint},                   // Point
     {&TfrmDraw::RubberLine, &TfrmDraw::DrawLine},      // Line
     {&TfrmDraw::RubberRect, &TfrmDraw::DrawRectangle}, // Rectangle
@@ -11,6 +11,14 @@ const std::array<TfrmDraw::TTool, 6> TfrmDraw::Tools{{
     {&TfrmDraw::RubberRect, &TfrmDraw::DrawText},      // Text
     {nullptr, nullptr},                                // Animate!
 }};
+
+namespace {
+
+// The TextRect flags of the alignment lists' items, in list order.
+constexpr std::array<int, 3> HorizontalFlags{TCanvas::tfLeft, TCanvas::tfRight, TCanvas::tfCenter};
+constexpr std::array<int, 3> VerticalFlags{TCanvas::tfTop, TCanvas::tfBottom, TCanvas::tfVCenter};
+
+} // namespace
 
 TfrmDraw::TfrmDraw(TForm* owner, QWidget& image)
     : TForm(owner)
@@ -146,7 +154,8 @@ void TfrmDraw::DrawText(int X, int Y)
         FCanvas->TextOut(X, Y, edtText->text());
         return;
     }
-    const int flags = (1 << cmbHAlign->currentIndex()) + (1 << (cmbVAlign->currentIndex() + 3));
+    const int flags = HorizontalFlags.at(std::size_t(cmbHAlign->currentIndex())) +
+                      VerticalFlags.at(std::size_t(cmbVAlign->currentIndex()));
     FCanvas->TextRect({FStartPoint.X, FStartPoint.Y, X, Y}, FStartPoint.X, FStartPoint.Y,
                       edtText->text(), flags);
 }

@@ -20,6 +20,11 @@ class TfrmDraw : public TForm, public Ui::frmDraw
     Q_OBJECT
 
 public:
+    // The pages of PageControl1 in layout order: the active page's index
+    // chooses the tool (no active page: -1).
+    enum TPage : int { PointPage, LinePage, RectanglePage, BitmapPage, TextPage, AnimatePage };
+    static constexpr int PageCount = AnimatePage + 1;
+
     TfrmDraw(TForm* owner, QWidget& image);
 
     TOpenDialog OpenDialog1;
@@ -49,7 +54,7 @@ private:
         void (TfrmDraw::*Feedback)(int X, int Y, bool Redraw);
         void (TfrmDraw::*Commit)(int X, int Y);
     };
-    static const std::array<TTool, 6> Tools;
+    static const std::array<TTool, PageCount> Tools;
 
     void BindEvents();
     const TTool* ActiveTool() const;
