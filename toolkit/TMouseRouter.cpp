@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -35,6 +34,33 @@ TShiftState ShiftOf(const QMouseEvent& event)
 
 } // namespace
 
+// The capture's transitions, all of them: a row per state, a column per step.
+TMouseRouter::TCapture TMouseRouter::Next(TCapture from, TStep step)
+{
+    using enum TCapture;
+    // clang-format off
+    static constexpr TCapture Table[][4] = {
+        //              Press        SecondPress  PressedHidden  LastRelease
+        /* Idle */        {Pressed,     Free,        Idle,          Idle},
+        /* Pressed */     {Pressed,     Free,        PressedHeld,   Idle},
+        /* PressedHeld */ {PressedHeld, FreeHeld,    PressedHeld,   Idle},
+        /* Free */        {Free,        Free,        FreeHeld,      Idle},
+        /* FreeHeld */    {FreeHeld,    FreeHeld,    FreeHeld,      Idle},
+    };
+    // clang-format on
+    return Table[std::size_t(from)][std::size_t(step)];
+}
+
+bool TMouseRouter::IsHeld(TCapture capture)
+{
+    return capture == TCapture::PressedHeld || capture == TCapture::FreeHeld;
+}
+
+bool TMouseRouter::IsFree(TCapture capture)
+{
+    return capture == TCapture::Free || capture == TCapture::FreeHeld;
+}
+
 TMouseRouter::TMouseRouter(QWidget* window)
     : QObject(window)
     , FWindow(window)
@@ -48,20 +74,33 @@ void TMouseRouter::Add(QWidget* control, TMouseEvents* events)
     control->installEventFilter(this);
 }
 
+void TMouseRouter::Take(TStep step)
+{
+    const TCapture next = Next(FCapture, step);
+    if (IsHeld(next) && !IsHeld(FCapture))
+        FWindow->grabMouse();
+    else if (!IsHeld(next) && IsHeld(FCapture))
+        FWindow->releaseMouse();
+    FCapture = next;
+}
+
 bool TMouseRouter::eventFilter(QObject* watched, QEvent* event)
 {
     const TControl* control = Find(watched);
     if (!control)
         return false;
+    // Qt lets go of a hidden widget's implicit grab and drops the moves and the
+    // release that would have gone to it.
     if (event->type() == QEvent::Hide) {
-        HoldForHidden(watched);
+        if (watched == FCaptured && QGuiApplication::mouseButtons() != Qt::NoButton)
+            Take(TStep::PressedHidden);
         return false;
     }
     const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
     if (!mouse)
         return false;
     const TControl* captured = Find(FCaptured);
-    if (!FHolding || !captured || captured == control)
+    if (!IsHeld(FCapture) || !captured || captured == control)
         return Route(*control, *mouse);
     // The window holds the mouse: the events belong to the hidden control.
     const QPointF pos = FCaptured->mapFrom(control->Widget, mouse->position());
@@ -82,16 +121,6 @@ bool TMouseRouter::Route(const TControl& control, const QMouseEvent& event)
     }
 }
 
-// Qt lets go of a hidden widget's implicit grab and drops the moves and the
-// release that would have gone to it.
-void TMouseRouter::HoldForHidden(const QObject* control)
-{
-    if (control != FCaptured || FHolding || QGuiApplication::mouseButtons() == Qt::NoButton)
-        return;
-    FWindow->grabMouse();
-    FHolding = true;
-}
-
 const TMouseRouter::TControl* TMouseRouter::Find(const QObject* widget) const
 {
     const auto found = std::ranges::find(FControls, widget, &TControl::Widget);
@@ -109,15 +138,15 @@ const TMouseRouter::TControl* TMouseRouter::ControlAt(QPoint windowPos) const
     return Find(FWindow);
 }
 
-// Where an event goes while the pointer is not captured: the control under the
-// pointer, or, outside the window, the control that got the second press.
+// Where an event goes while Free: the control under the pointer, or, outside
+// the window, the control that got the second press.
 TMouseRouter::TTarget TMouseRouter::Uncaptured(const TControl& received,
                                                const QMouseEvent& event) const
 {
     const QPoint windowPos = received.Widget->mapTo(FWindow, event.position().toPoint());
     const TControl* target = ControlAt(windowPos);
     if (!target)
-        target = Find(FUncaptured);
+        target = Find(FSecondPressed);
     if (!target)
         target = &received;
     return {target, target->Widget->mapFrom(FWindow, windowPos)};
@@ -133,13 +162,17 @@ void TMouseRouter::Press(const TControl& control, const QMouseEvent& event, bool
     TShiftState shift = ShiftOf(event);
     if (secondOfDouble) {
         shift |= ssDouble;
-        FUncaptured = control.Widget;
+        FSecondPressed = control.Widget;
         FClickButtons = {};
-    } else if (*button != mbRight) {
-        if (FPressed != control.Widget)
-            FClickButtons = {};
-        FPressed = control.Widget;
-        FClickButtons |= event.button();
+        Take(TStep::SecondPress);
+    } else {
+        if (*button != mbRight) {
+            if (FPressed != control.Widget)
+                FClickButtons = {};
+            FPressed = control.Widget;
+            FClickButtons |= event.button();
+        }
+        Take(TStep::Press);
     }
     const QPoint pos = event.position().toPoint();
     Fire(control.Events->OnMouseDown, control.Widget, *button, shift, pos.x(), pos.y());
@@ -148,7 +181,7 @@ void TMouseRouter::Press(const TControl& control, const QMouseEvent& event, bool
 void TMouseRouter::Move(const TControl& control, const QMouseEvent& event)
 {
     TTarget target{&control, event.position().toPoint()};
-    if (FUncaptured) {
+    if (IsFree(FCapture)) {
         const QPoint windowPos = control.Widget->mapTo(FWindow, target.Pos);
         if (windowPos.x() < 0 || windowPos.y() < 0)
             return;
@@ -163,19 +196,18 @@ void TMouseRouter::Release(const TControl& control, const QMouseEvent& event)
     const auto button = ButtonOf(event.button());
     if (!button)
         return;
+    const bool free = IsFree(FCapture);
     const TTarget target =
-        FUncaptured ? Uncaptured(control, event) : TTarget{&control, event.position().toPoint()};
+        free ? Uncaptured(control, event) : TTarget{&control, event.position().toPoint()};
     QWidget* widget = target.Control->Widget;
-    const bool click = !FUncaptured && FPressed == widget &&
-                       FClickButtons.testFlag(event.button()) &&
+    const bool click = !free && FPressed == widget && FClickButtons.testFlag(event.button()) &&
                        widget->rect().contains(target.Pos);
     FClickButtons.setFlag(event.button(), false);
     if (event.buttons() == Qt::NoButton) {
-        FUncaptured = nullptr;
         FClickButtons = {};
         FCaptured = nullptr;
-        if (std::exchange(FHolding, false))
-            FWindow->releaseMouse();
+        FSecondPressed = nullptr;
+        Take(TStep::LastRelease);
     }
     TMouseEvents* events = target.Control->Events;
     if (click)

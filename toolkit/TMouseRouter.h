@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <cstdint>
 #include <vector>
 
 class QMouseEvent;
@@ -36,6 +37,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the events go while a button is held. In the Held states the
+    // control of the first press has been hidden since, so Qt would drop its
+    // events: the window holds the mouse for it, and the routing is unchanged.
+    enum class TCapture : std::uint8_t {
+        Idle,        // no button held: moves go to the control under the pointer
+        Pressed,     // after an ordinary press: everything goes to the pressed control
+        PressedHeld, // Pressed, and the window holds the mouse
+        Free,        // after a double-click's second press: to the control under the pointer
+        FreeHeld,    // Free, and the window holds the mouse
+    };
+    // What changes the capture.
+    enum class TStep : std::uint8_t { Press, SecondPress, PressedHidden, LastRelease };
+    static TCapture Next(TCapture from, TStep step);
+    static bool IsHeld(TCapture capture);
+    static bool IsFree(TCapture capture);
+
     struct TControl
     {
         QWidget* Widget;
@@ -48,7 +65,9 @@ private:
     };
 
     const TControl* Find(const QObject* widget) const;
-    void HoldForHidden(const QObject* control);
+    // Takes the step, grabbing or releasing the mouse as the window starts or
+    // stops holding it.
+    void Take(TStep step);
     bool Route(const TControl& control, const QMouseEvent& event);
     const TControl* ControlAt(QPoint windowPos) const;
     TTarget Uncaptured(const TControl& received, const QMouseEvent& event) const;
@@ -58,13 +77,12 @@ private:
 
     QWidget* FWindow;
     std::vector<TControl> FControls;
-    // Set from a double-click's second press until all buttons are up.
-    QPointer<QWidget> FUncaptured;
+    TCapture FCapture = TCapture::Idle;
+    // The control of the first press, until all buttons are up.
+    QPointer<QWidget> FCaptured;
+    // The control of the second press of a double-click, while Free.
+    QPointer<QWidget> FSecondPressed;
     // Left and middle buttons whose ordinary press on FPressed can still click.
     Qt::MouseButtons FClickButtons;
     QPointer<QWidget> FPressed;
-    // The control of the first press, until all buttons are up.
-    QPointer<QWidget> FCaptured;
-    // Set while the window holds the mouse for a hidden FCaptured.
-    bool FHolding = false;
 };

@@ -246,6 +246,12 @@ void tst_Toolkit::mouseRules_data()
         << QStringList{"move image 10,10 []", "down image L 10,10 [L]", "click image",
                        "up image L 10,10 []", "down image L 10,10 [LD]", "move image 130,20 [L]",
                        "move image 10,10 [L]", "up image L 10,10 []"};
+    QTest::newRow("double-click: another button pressed meanwhile does not capture")
+        << "move 10 10; click L 10 10; second L 10 10; press R 10 10; move 70 70; release R 70 70;"
+           "release L 70 70"
+        << QStringList{"move image 10,10 []", "down image L 10,10 [L]", "click image",
+                       "up image L 10,10 []", "down image L 10,10 [LD]", "down image R 10,10 [LR]",
+                       "move form 70,70 [LR]", "up form R 70,70 [L]", "up form L 70,70 []"};
     QTest::newRow("capture again after a double-click")
         << "move 10 10; click L 10 10; second L 10 10; release L 10 10; move 30 30;"
            "press L 30 30; release L 70 70"
