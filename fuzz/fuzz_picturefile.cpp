@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // A copy, as ReadBytes hands over: owned and zero-terminated.
+    // A copy, as TOpenFile::ReadAll hands over: owned and zero-terminated.
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QImage image;
     try {

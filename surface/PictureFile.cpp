@@ -32,30 +32,11 @@ namespace {
     throw EGraphicsError("Image format not recognized");
 }
 
-class FileDescriptor
+// Reads to end of file; sizeHint is only a first guess. A read error or a file past
+// MaxFileBytes is a format error: the file was there, its contents are not a picture.
+QByteArray readToEnd(int fd, qint64 sizeHint)
 {
-public:
-    explicit FileDescriptor(int fd)
-        : FFd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-// Reads to end of file; st_size is only a first guess (files in /proc report 0).
-// Returns false on a read error; a file past MaxFileBytes is a format error.
-bool readToEnd(int fd, qint64 sizeHint, QByteArray& bytes)
-{
+    QByteArray bytes;
     bytes.resize(std::clamp<qint64>(sizeHint, 0, MaxFileBytes) + 1);
     qsizetype used = 0;
     for (;;) {
@@ -68,11 +49,11 @@ bool readToEnd(int fd, qint64 sizeHint, QByteArray& bytes)
         if (n == 0)
             break;
         if (n < 0 && errno != EINTR)
-            return false;
+            throwFormatError();
         used += std::max<ssize_t>(n, 0);
     }
     bytes.truncate(used);
-    return true;
+    return bytes;
 }
 
 bool withinBudget(qint64 width, qint64 height)
@@ -398,7 +379,7 @@ bool structureSound(const QByteArray& format, QByteArrayView data)
 
 } // namespace
 
-QByteArray ReadBytes(const QString& path)
+TOpenFile::TOpenFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     // Opening a device can act by itself (a tape rewinds, a watchdog arms), so only regular
@@ -407,14 +388,24 @@ QByteArray ReadBytes(const QString& path)
     // A name with a NUL in it would open only the part before the NUL.
     if (name.contains('\0') || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throwOpenError(path);
-    const FileDescriptor file(
-        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+    FFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (FFd < 0)
         throwOpenError(path);
-    QByteArray bytes;
-    if (!readToEnd(file.Get(), st.st_size, bytes))
+    if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(FFd);
         throwOpenError(path);
-    return bytes;
+    }
+    FSizeHint = st.st_size;
+}
+
+TOpenFile::~TOpenFile()
+{
+    ::close(FFd);
+}
+
+QByteArray TOpenFile::ReadAll() const
+{
+    return readToEnd(FFd, FSizeHint);
 }
 
 QImage Decode(const QByteArray& bytes)

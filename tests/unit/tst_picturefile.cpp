@@ -2,6 +2,7 @@
 
 #include "EGraphicsError.h"
 #include "PictureFile.h"
+#include "TBitmap.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,6 +36,11 @@ QString errorOf(const std::function<void()>& action)
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("(no error)");
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    return PictureFile::TOpenFile(path).ReadAll();
 }
 
 QString decodeError(const QByteArray& bytes)
@@ -417,16 +423,18 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void readBytesRefusesWhatIsNotARegularFile_data();
-    void readBytesRefusesWhatIsNotARegularFile();
-    void readBytesNeverBlocksOnAFifo_data();
-    void readBytesNeverBlocksOnAFifo();
-    void readBytesTakesAnyName_data();
-    void readBytesTakesAnyName();
-    void readBytesCannotBeHandedANameThatIsNotUtf8();
-    void readBytesReadsPastAReportedSizeOfZero();
-    void readBytesLimitsTheFileSize_data();
-    void readBytesLimitsTheFileSize();
+    void openingRefusesWhatIsNotARegularFile_data();
+    void openingRefusesWhatIsNotARegularFile();
+    void openingNeverBlocksOnAFifo_data();
+    void openingNeverBlocksOnAFifo();
+    void readingTakesAnyName_data();
+    void readingTakesAnyName();
+    void openingCannotBeHandedANameThatIsNotUtf8();
+    void readingGoesPastAReportedSizeOfZero();
+    void readingLimitsTheFileSize_data();
+    void readingLimitsTheFileSize();
+    void loadingDiscardsThePictureOnceTheFileIsOpen_data();
+    void loadingDiscardsThePictureOnceTheFileIsOpen();
 
     void decodesEveryFormatByItsContent_data();
     void decodesEveryFormatByItsContent();
@@ -460,6 +468,11 @@ void TestPictureFile::initTestCase()
     writeFile("plain", "plain bytes");
     writeFile("unreadable", "secret");
     QVERIFY(QFile::setPermissions(path("unreadable"), {}));
+    writeFile("empty", {});
+    writeFile("picture.png", encoded(colourPicture(), "png"));
+    // Sparse: it takes no disk space and reads as zeros.
+    QFile tooLarge(path("too large"));
+    QVERIFY(tooLarge.open(QIODevice::WriteOnly) && tooLarge.resize(PictureFile::MaxFileBytes + 1));
 
     FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(FSocket >= 0);
@@ -476,7 +489,7 @@ void TestPictureFile::cleanupTestCase()
     ::close(FSocket);
 }
 
-void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
+void TestPictureFile::openingRefusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("failsForRoot");
@@ -496,18 +509,17 @@ void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
+void TestPictureFile::openingRefusesWhatIsNotARegularFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, failsForRoot);
     if (!failsForRoot && ::geteuid() == 0)
         QSKIP("root reads files without read permission");
     // The message is C text: a name's NUL ends it.
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }),
-             openError(name.section(QChar(0), 0, 0)));
+    QCOMPARE(errorOf([&] { ReadFile(name); }), openError(name.section(QChar(0), 0, 0)));
 }
 
-void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
+void TestPictureFile::openingNeverBlocksOnAFifo_data()
 {
     QTest::addColumn<bool>("withWriter");
     // Opening a FIFO without a writer blocks; reading one whose writer is idle blocks.
@@ -517,7 +529,7 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesNeverBlocksOnAFifo()
+void TestPictureFile::openingNeverBlocksOnAFifo()
 {
     QFETCH(bool, withWriter);
     const QString fifo = path(withWriter ? "fifo-with-writer" : "fifo");
@@ -526,8 +538,7 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo()
     const int writer = withWriter ? ::open(name.constData(), O_RDWR | O_NONBLOCK) : -1;
     QCOMPARE(writer >= 0, withWriter);
 
-    auto result = std::async(std::launch::async,
-                             [&] { return errorOf([&] { PictureFile::ReadBytes(fifo); }); });
+    auto result = std::async(std::launch::async, [&] { return errorOf([&] { ReadFile(fifo); }); });
     const bool returned = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
         // Release the blocked call: a writer ends open(), closing every writer ends read().
@@ -536,11 +547,11 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo()
     if (writer >= 0)
         ::close(writer);
     const QString error = result.get();
-    QVERIFY2(returned, "ReadBytes blocked on a FIFO");
+    QVERIFY2(returned, "opening or reading blocked on a FIFO");
     QCOMPARE(error, openError(fifo));
 }
 
-void TestPictureFile::readBytesTakesAnyName_data()
+void TestPictureFile::readingTakesAnyName_data()
 {
     QTest::addColumn<QString>("name");
     // clang-format off
@@ -553,14 +564,14 @@ void TestPictureFile::readBytesTakesAnyName_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesTakesAnyName()
+void TestPictureFile::readingTakesAnyName()
 {
     QFETCH(QString, name);
     const QByteArray content = "content of " + name.toUtf8();
-    QCOMPARE(PictureFile::ReadBytes(writeFile(name, content)), content);
+    QCOMPARE(ReadFile(writeFile(name, content)), content);
 }
 
-void TestPictureFile::readBytesCannotBeHandedANameThatIsNotUtf8()
+void TestPictureFile::openingCannotBeHandedANameThatIsNotUtf8()
 {
     // Qt 6 decodes file names as UTF-8 and replaces bytes that are not, so such a file cannot
     // be named in a QString: the replaced name is reported as not there, without a crash.
@@ -571,21 +582,21 @@ void TestPictureFile::readBytesCannotBeHandedANameThatIsNotUtf8()
     const QString name = QFile::decodeName(raw);
     const auto removeFile = qScopeGuard([&] { ::unlink(raw.constData()); });
     QVERIFY(name.contains(QChar::ReplacementCharacter));
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name));
+    QCOMPARE(errorOf([&] { ReadFile(name); }), openError(name));
 }
 
-void TestPictureFile::readBytesReadsPastAReportedSizeOfZero()
+void TestPictureFile::readingGoesPastAReportedSizeOfZero()
 {
     const QString status = QStringLiteral("/proc/self/status");
     struct stat st;
     QCOMPARE(::stat(status.toUtf8().constData(), &st), 0);
     QCOMPARE(st.st_size, 0);
-    const QByteArray bytes = PictureFile::ReadBytes(status);
+    const QByteArray bytes = ReadFile(status);
     QVERIFY2(bytes.startsWith("Name:\t") && bytes.contains("\nPid:\t"), bytes.left(64).constData());
     QCOMPARE(decodeError(bytes), FormatError);
 }
 
-void TestPictureFile::readBytesLimitsTheFileSize_data()
+void TestPictureFile::readingLimitsTheFileSize_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("error");
@@ -597,7 +608,7 @@ void TestPictureFile::readBytesLimitsTheFileSize_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesLimitsTheFileSize()
+void TestPictureFile::readingLimitsTheFileSize()
 {
     QFETCH(qint64, size);
     QFETCH(QString, error);
@@ -607,12 +618,43 @@ void TestPictureFile::readBytesLimitsTheFileSize()
     QVERIFY(file.resize(size));
     file.close();
     if (error.isEmpty()) {
-        const QByteArray bytes = PictureFile::ReadBytes(file.fileName());
+        const QByteArray bytes = ReadFile(file.fileName());
         QCOMPARE(bytes.size(), size);
         QCOMPARE(bytes.count('\0'), size);
     } else {
-        QCOMPARE(errorOf([&] { PictureFile::ReadBytes(file.fileName()); }), error);
+        QCOMPARE(errorOf([&] { ReadFile(file.fileName()); }), error);
     }
+}
+
+void TestPictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QImage>("after"); // null: the picture is empty
+    const QImage previous = gradient(3, 5);
+    // clang-format off
+    QTest::newRow("missing") << path("missing.png") << openError(path("missing.png")) << previous;
+    QTest::newRow("directory") << path("directory") << openError(path("directory")) << previous;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Cannot open file /dev/zero") << previous;
+    QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
+    QTest::newRow("over the size cap") << path("too large") << FormatError << QImage();
+    QTest::newRow("not a picture") << path("plain") << FormatError << QImage();
+    QTest::newRow("no bytes") << path("empty") << QString() << QImage();
+    QTest::newRow("a picture") << path("picture.png") << QString() << colourPicture();
+    // clang-format on
+}
+
+void TestPictureFile::loadingDiscardsThePictureOnceTheFileIsOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QFETCH(QImage, after);
+    TBitmap bitmap;
+    bitmap.SetImage(gradient(3, 5));
+    const QString raised = errorOf([&] { bitmap.LoadFromFile(name); });
+    QCOMPARE(raised, error.isEmpty() ? QStringLiteral("(no error)") : error);
+    QCOMPARE(bitmap.Empty(), after.isNull());
+    QCOMPARE(bitmap.Image(), after);
 }
 
 void TestPictureFile::decodesEveryFormatByItsContent_data()
@@ -639,7 +681,7 @@ void TestPictureFile::decodesEveryFormatByItsContent()
 
     QImage image;
     const QString file = writeFile(fileName, bytes);
-    QCOMPARE(errorOf([&] { image = PictureFile::Decode(PictureFile::ReadBytes(file)); }),
+    QCOMPARE(errorOf([&] { image = PictureFile::Decode(ReadFile(file)); }),
              QStringLiteral("(no error)"));
     QCOMPARE(image.format(), QImage::Format_RGB32);
     QCOMPARE(image, expected);
