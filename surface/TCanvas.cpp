@@ -2,8 +2,8 @@
 
 #include "Raster.h"
 #include "TBitmap.h"
+#include "TTextLine.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -145,27 +145,25 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* bitmap)
 
 void TCanvas::TextOut(int X, int Y, const QString& text)
 {
-    if (HasPixels())
-        PaintText(TextFont(), X, Y, text, FTarget->rect());
+    if (HasPixels() && !text.isEmpty())
+        PaintText(TTextLine(TextFont(), text), X, Y, FTarget->rect());
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Flags)
 {
     if (!HasPixels() || text.isEmpty())
         return;
-    const QFont font = TextFont();
-    const QFontMetrics metrics(font);
-    const std::int64_t width = metrics.horizontalAdvance(text), height = metrics.height();
+    const TTextLine line(TextFont(), text);
     std::int64_t x = X, y = Y;
     if (Flags & tfRight)
-        x = R.Right - width;
+        x = R.Right - line.Width();
     else if (Flags & tfCenter)
-        x += (R.Right - x - width) / 2;
+        x += (R.Right - x - line.Width()) / 2;
     if (Flags & tfBottom)
-        y = R.Bottom - height;
+        y = R.Bottom - line.Height();
     else if (Flags & tfVCenter)
-        y += (R.Bottom - y - height) / 2;
-    PaintText(font, x, y, text, ClipNormalized(*FTarget, R));
+        y += (R.Bottom - y - line.Height()) / 2;
+    PaintText(line, x, y, ClipNormalized(*FTarget, R));
 }
 
 QFont TCanvas::TextFont() const
@@ -175,30 +173,22 @@ QFont TCanvas::TextFont() const
     return font;
 }
 
-void TCanvas::PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
-                        const QRect& clip)
+void TCanvas::PaintText(const TTextLine& line, std::int64_t x, std::int64_t y, const QRect& clip)
 {
-    if (text.isEmpty() || clip.isEmpty())
+    if (clip.isEmpty())
         return;
-    const QFontMetrics metrics(font);
-    // Glyphs may reach beyond the advance box (italics, accents): take both.
-    const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
-    const std::int64_t left = x + std::min(0, ink.left());
-    const std::int64_t right = x + std::max(metrics.horizontalAdvance(text), ink.right() + 1);
-    const std::int64_t top = y + std::min(0, ink.top());
-    const std::int64_t bottom = y + std::max(metrics.height(), ink.bottom() + 1);
-    const QRect touched = Clip(*FTarget, std::max<std::int64_t>(left, clip.left()),
-                               std::max<std::int64_t>(top, clip.top()),
-                               std::min<std::int64_t>(right, clip.right() + 1),
-                               std::min<std::int64_t>(bottom, clip.bottom() + 1));
+    const QRect bounds = line.Bounds();
+    const QRect touched = Clip(*FTarget, std::max<std::int64_t>(x + bounds.left(), clip.left()),
+                               std::max<std::int64_t>(y + bounds.top(), clip.top()),
+                               std::min<std::int64_t>(x + bounds.right() + 1, clip.right() + 1),
+                               std::min<std::int64_t>(y + bounds.bottom() + 1, clip.bottom() + 1));
     if (touched.isEmpty())
         return;
     QPainter painter(FTarget);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setClipRect(touched);
-    painter.setFont(font);
     painter.setPen(QColor::fromRgb(Raster::ToPixel(FFont.Color())));
-    painter.drawText(QPointF(double(x), double(y + metrics.ascent())), text);
+    line.Draw(painter, QPointF(double(x), double(y)));
     painter.end();
     Changed(touched);
 }

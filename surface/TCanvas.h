@@ -12,6 +12,7 @@
 #include <functional>
 
 class TBitmap;
+class TTextLine;
 
 // A drawing surface over an RGB32 image that its owner provides. Every
 // operation draws at once, clipped to the image, and then hands the owner the
@@ -35,6 +36,11 @@ class TBitmap;
 //   each line's start and each rectangle corner.
 // - Brush hatches and pattern bitmaps are anchored at the image origin; hatch
 //   pixels take the brush colour and the gaps stay untouched.
+// - TextOut and TextRect draw one line of glyphs in the font colour, without
+//   antialiasing and without a background; the brush plays no part. Every
+//   character is drawn as itself: a tab, a line break or a separator is the
+//   font's glyph for it, or the font's missing glyph, never a tab stop or a new
+//   line (see TTextLine).
 class TCanvas
 {
 public:
@@ -78,9 +84,8 @@ private:
     bool HasPixels() const { return FTarget && !FTarget->isNull(); }
     void Changed(const QRegion& region);
     QFont TextFont() const;
-    // Draws text in font with its top-left at (x, y), clipped to clip (inside the image).
-    void PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
-                   const QRect& clip);
+    // Draws the line with its top-left at (x, y), clipped to clip (inside the image).
+    void PaintText(const TTextLine& line, std::int64_t x, std::int64_t y, const QRect& clip);
 
     QImage* FTarget;
     ChangeHandler FOnChange;

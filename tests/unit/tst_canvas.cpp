@@ -4,6 +4,7 @@
 #include "TCanvas.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <climits>
@@ -58,6 +59,23 @@ QRect Extent(const QImage& image, Pixel background)
             if (image.pixel(x, y) != background)
                 box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// What Qt itself draws for text in a surface's font: the line box's top-left at
+// topLeft, without antialiasing, clipped to clip unless that is null.
+QImage QtText(QImage image, const TFont& font, QPoint topLeft, const QString& text,
+              const QRect& clip = QRect())
+{
+    QFont qtFont = font.ToQFont();
+    qtFont.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    painter.setFont(qtFont);
+    painter.setPen(QColor::fromRgb(0xFF000000u | font.Color()));
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetrics(qtFont).ascent()), text);
+    return image;
 }
 
 // A canvas over its own image that records the regions it reports.
@@ -151,6 +169,8 @@ private slots:
     void textRectAlignment_data();
     void textRectAlignment();
     void textRectClipsAndTakesTextLiterally();
+    void textIsDrawnAsTyped_data();
+    void textIsDrawnAsTyped();
     void extremeCoordinates();
     void reportedRegionCoversChanges();
 };
@@ -779,6 +799,60 @@ void tst_Canvas::textRectClipsAndTakesTextLiterally()
     e.canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
     e.canvas.TextOut(0, 0, QString());
     QCOMPARE(Extent(e.image, 0xFFFFFFFF), QRect());
+}
+
+void tst_Canvas::textIsDrawnAsTyped_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("standIn"); // what Qt draws the same way
+    // Neither font has a glyph for these characters, so each is drawn as the font's missing
+    // glyph, as Qt draws U+0001: no tab stop, no line break, nothing hidden.
+    const QChar missing(1);
+    const auto row = [&](const char* family, const char* name, const QString& text) {
+        QString standIn = text;
+        for (QChar& c : standIn)
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+                c = missing;
+        QTest::addRow("%s %s", family, name) << QString(family) << text << standIn;
+    };
+    for (const char* family : {"helvetica", "DejaVu Sans"}) {
+        row(family, "tab", QStringLiteral("A\tB"));
+        row(family, "tabs first", QStringLiteral("\t\tx"));
+        row(family, "newline", QStringLiteral("A\nB"));
+        row(family, "carriage return, newline", QStringLiteral("A\r\nB"));
+        row(family, "escape sequence", QStringLiteral("A\x1b[1mB"));
+        row(family, "delete",
+            QStringLiteral("A\x7f"
+                           "B"));
+        row(family, "next line", QStringLiteral("A\u0085B"));
+    }
+    // The default font has no glyph for these either.
+    row("helvetica", "line separator", QStringLiteral("A\u2028B"));
+    row("helvetica", "paragraph separator", QStringLiteral("A\u2029B"));
+    row("helvetica", "object placeholder", QStringLiteral("A\uFFFCB"));
+}
+
+void tst_Canvas::textIsDrawnAsTyped()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(QString, standIn);
+    TFont font;
+    font.SetName(family);
+    font.SetHeight(18);
+    font.SetColor(0x0000FF);
+    const QImage before = Noise(160, 40, 21);
+    const QImage expected = QtText(before, font, {7, 9}, standIn);
+
+    Fixture out(before), rect(before);
+    out.canvas.Font().Assign(font);
+    out.canvas.TextOut(7, 9, text);
+    QCOMPARE(out.image, expected);
+    rect.canvas.Font().Assign(font);
+    rect.canvas.TextRect({7, 9, 160, 40}, 7, 9, text, TCanvas::tfLeft | TCanvas::tfTop);
+    QCOMPARE(rect.image, expected);
 }
 
 void tst_Canvas::extremeCoordinates()
