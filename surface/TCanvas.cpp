@@ -153,17 +153,21 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Fl
 {
     if (!HasPixels() || text.isEmpty())
         return;
+    // The text's own rectangle, its corners (X, Y) and R's bottom-right in either order.
+    const std::int64_t left = std::min(X, R.Right), right = std::max(X, R.Right);
+    const std::int64_t top = std::min(Y, R.Bottom), bottom = std::max(Y, R.Bottom);
     const TTextLine line(TextFont(), text);
-    std::int64_t x = X, y = Y;
+    // Centred text starts half the spare room in, rounded down (>> 1 floors).
+    std::int64_t x = left, y = top;
     if (Flags & tfRight)
-        x = R.Right - line.Width();
+        x = right - line.Width();
     else if (Flags & tfCenter)
-        x += (R.Right - x - line.Width()) / 2;
+        x = left + ((right - left - line.Width()) >> 1);
     if (Flags & tfBottom)
-        y = R.Bottom - line.Height();
+        y = bottom - line.Height();
     else if (Flags & tfVCenter)
-        y += (R.Bottom - y - line.Height()) / 2;
-    PaintText(line, x, y, ClipNormalized(*FTarget, R));
+        y = top + ((bottom - top - line.Height()) >> 1);
+    PaintText(line, x, y, Clip(*FTarget, left, top, right, bottom));
 }
 
 QFont TCanvas::TextFont() const

@@ -41,6 +41,13 @@ class TTextLine;
 //   character is drawn as itself: a tab, a line break or a separator is the
 //   font's glyph for it, or the font's missing glyph, never a tab stop or a new
 //   line (see TTextLine).
+// - TextRect(R, X, Y, ...) lays the line out in its own rectangle, from (X, Y)
+//   to R's bottom-right, and clips it to that rectangle; R's left and top play
+//   no part. Corners in either order give the same rectangle, so a negative
+//   width or height is read as the rectangle spanned the other way round; an
+//   empty one draws nothing. Right and bottom alignment put the line box
+//   against the far edge; centred, it starts half the spare room in, rounded
+//   down.
 class TCanvas
 {
 public:

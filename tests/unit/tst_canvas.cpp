@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -169,6 +170,8 @@ private slots:
     void textRectAlignment_data();
     void textRectAlignment();
     void textRectClipsAndTakesTextLiterally();
+    void textRectMatchesQt_data();
+    void textRectMatchesQt();
     void textIsDrawnAsTyped_data();
     void textIsDrawnAsTyped();
     void extremeCoordinates();
@@ -799,6 +802,79 @@ void tst_Canvas::textRectClipsAndTakesTextLiterally()
     e.canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
     e.canvas.TextOut(0, 0, QString());
     QCOMPARE(Extent(e.image, 0xFFFFFFFF), QRect());
+}
+
+void tst_Canvas::textRectMatchesQt_data()
+{
+    QTest::addColumn<QList<int>>("r"); // Left, Top, Right, Bottom
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("text");
+    const char* horizontal[] = {"left", "right", "centre"};
+    const char* vertical[] = {"top", "bottom", "centre"};
+    const auto flags = [](int h, int v) { return (1 << h) + (1 << (v + 3)); };
+    for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v) {
+            QTest::addRow("%s %s", horizontal[h], vertical[v])
+                << QList<int>{20, 10, 180, 90} << QPoint(20, 10) << flags(h, v) << "Wxg";
+            QTest::addRow("%s %s from an origin inside R", horizontal[h], vertical[v])
+                << QList<int>{10, 5, 190, 95} << QPoint(40, 30) << flags(h, v) << "Origin";
+            // The corners in either order give the same rectangle.
+            QTest::addRow("%s %s, corners swapped", horizontal[h], vertical[v])
+                << QList<int>{0, 0, 30, 20} << QPoint(170, 90) << flags(h, v) << "Swapped";
+        }
+    const QString wide = QStringLiteral("WWWWWWWW");
+    // clang-format off
+    QTest::newRow("right, wider than its rectangle") << QList<int>{0, 0, 190, 60} << QPoint(120, 10) << flags(1, 0) << wide;
+    QTest::newRow("centre, wider than its rectangle") << QList<int>{0, 0, 190, 60} << QPoint(120, 10) << flags(2, 2) << wide;
+    QTest::newRow("left, wider than its rectangle") << QList<int>{0, 0, 60, 60} << QPoint(10, 10) << flags(0, 0) << wide;
+    QTest::newRow("taller than its rectangle") << QList<int>{10, 10, 150, 20} << QPoint(10, 10) << flags(0, 1) << "Wxg";
+    QTest::newRow("only the width negative") << QList<int>{0, 0, 30, 95} << QPoint(170, 10) << flags(1, 1) << "Width";
+    QTest::newRow("no width") << QList<int>{0, 0, 50, 90} << QPoint(50, 5) << flags(0, 0) << "None";
+    QTest::newRow("partly off the surface") << QList<int>{-30, -8, 60, 30} << QPoint(-30, -8) << flags(0, 0) << "Hello";
+    QTest::newRow("origin left of R") << QList<int>{50, 20, 120, 60} << QPoint(5, 20) << flags(0, 0) << "Outside";
+    // clang-format on
+}
+
+// TextRect against Qt drawing the line at the position the alignment gives, clipped to the
+// rectangle from the origin to R's bottom-right, over a background and under a brush that
+// both show any pixel painted besides the glyphs.
+void tst_Canvas::textRectMatchesQt()
+{
+    QFETCH(QList<int>, r);
+    QFETCH(QPoint, origin);
+    QFETCH(int, flags);
+    QFETCH(QString, text);
+    TFont font;
+    font.SetHeight(16);
+    font.SetColor(0x0000FF);
+    const QImage before = Noise(200, 100, 13);
+    Fixture f(before);
+    f.canvas.Font().Assign(font);
+    f.canvas.Brush().SetColor(0xFF0000);
+    f.canvas.Pen().SetColor(0x00FF00);
+    f.canvas.TextRect({r[0], r[1], r[2], r[3]}, origin.x(), origin.y(), text, flags);
+
+    const int left = qMin(origin.x(), r[2]), right = qMax(origin.x(), r[2]);
+    const int top = qMin(origin.y(), r[3]), bottom = qMax(origin.y(), r[3]);
+    QFont qtFont = font.ToQFont();
+    qtFont.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(qtFont);
+    const int spareX = right - left - metrics.horizontalAdvance(text);
+    const int spareY = bottom - top - metrics.height();
+    const auto place = [](int flags, int far, int centre, int start, int spare) {
+        if (flags & far)
+            return start + spare;
+        if (flags & centre)
+            return start + int(std::floor(spare / 2.0));
+        return start;
+    };
+    const QPoint at(place(flags, TCanvas::tfRight, TCanvas::tfCenter, left, spareX),
+                    place(flags, TCanvas::tfBottom, TCanvas::tfVCenter, top, spareY));
+    const QRect clip(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QImage expected = clip.isEmpty() ? before : QtText(before, font, at, text, clip);
+    QCOMPARE(f.image, expected);
+    QVERIFY((Changes(before, f.image) - f.reported).isEmpty());
 }
 
 void tst_Canvas::textIsDrawnAsTyped_data()
