@@ -146,6 +146,8 @@ private slots:
     void penModes_data();
     void penModes();
     void copyingOperationsIgnorePenMode();
+    void rectangleCombinesPatternInEveryMode_data();
+    void rectangleCombinesPatternInEveryMode();
     void inversionRestores_data();
     void inversionRestores();
     void noPixelCombinedTwice_data();
@@ -167,6 +169,8 @@ private slots:
     void stretchDraw();
     void drawAndStretchSkipEmptyBitmaps();
     void textOut();
+    void textOutMatchesQt_data();
+    void textOutMatchesQt();
     void textRectAlignment_data();
     void textRectAlignment();
     void textRectClipsAndTakesTextLiterally();
@@ -324,6 +328,40 @@ void tst_Canvas::copyingOperationsIgnorePenMode()
         QCOMPARE(CountPixels(f.image, 0xFFFF0000) + CountPixels(f.image, 0xFF808080),
                  40 * 20 - 16 - 16 - 64);
     }
+}
+
+void tst_Canvas::rectangleCombinesPatternInEveryMode_data()
+{
+    QTest::addColumn<int>("mode");
+    for (int m = 0; m < 16; ++m)
+        QTest::newRow(PenModeNames[m].data()) << m;
+}
+
+// Outline and patterned interior over a varied background, every pixel from the formulas.
+void tst_Canvas::rectangleCombinesPatternInEveryMode()
+{
+    QFETCH(int, mode);
+    const auto m = TPenMode(mode);
+    const QImage pattern = Noise(5, 3, 17), before = Noise(24, 20, 19);
+    TBitmap bitmap;
+    bitmap.SetImage(pattern);
+    const Pixel pen = 0x35A0C3;
+    Fixture f(before);
+    f.canvas.Pen().SetMode(m);
+    f.canvas.Pen().SetColor(pen);
+    f.canvas.Pen().SetWidth(2);
+    f.canvas.Brush().SetBitmap(&bitmap);
+    f.canvas.Rectangle(3, 2, 21, 17);
+
+    QImage expected = before;
+    for (int y = 2; y < 17; ++y)
+        for (int x = 3; x < 21; ++x) {
+            const bool outline = x < 5 || x >= 19 || y < 4 || y >= 15;
+            // The pattern is anchored at the image origin.
+            const Pixel source = outline ? pen : pattern.pixel(x % 5, y % 3);
+            expected.setPixel(x, y, ModeResult(m, source, before.pixel(x, y)));
+        }
+    QCOMPARE(f.image, expected);
 }
 
 // Rows of every figure with every pen style and width, times the given modes.
@@ -743,6 +781,49 @@ void tst_Canvas::textOut()
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 QCOMPARE(f.image.pixel(x, y), 0xFF0000FFu);
+}
+
+void tst_Canvas::textOutMatchesQt_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("style"); // b bold, i italic, u underline
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("at");
+    // clang-format off
+    QTest::newRow("default font") << "helvetica" << 20 << "" << "Hello" << QPoint(10, 8);
+    QTest::newRow("small") << "DejaVu Sans" << 9 << "" << "Wxg|y" << QPoint(3, 2);
+    QTest::newRow("italic at the left edge") << "helvetica" << 24 << "i" << "fjord" << QPoint(0, 5);
+    QTest::newRow("bold, underlined") << "DejaVu Sans" << 18 << "bu" << "under" << QPoint(20, 10);
+    QTest::newRow("past the top-left corner") << "helvetica" << 20 << "" << "Hello" << QPoint(-7, -6);
+    QTest::newRow("past the bottom-right corner") << "courier" << 20 << "b" << "Hello" << QPoint(90, 22);
+    // clang-format on
+}
+
+// TextOut against Qt drawing the same line with its top-left at the point, over a
+// background and under a brush and pen mode that show anything else being painted.
+void tst_Canvas::textOutMatchesQt()
+{
+    QFETCH(QString, family);
+    QFETCH(int, height);
+    QFETCH(QString, style);
+    QFETCH(QString, text);
+    QFETCH(QPoint, at);
+    TFont font;
+    font.SetName(family);
+    font.SetHeight(height);
+    font.SetBold(style.contains('b'));
+    font.SetItalic(style.contains('i'));
+    font.SetUnderline(style.contains('u'));
+    font.SetColor(0xFF00FF);
+    const QImage before = Noise(120, 40, 5);
+    Fixture f(before);
+    f.canvas.Font().Assign(font);
+    f.canvas.Brush().SetColor(0x00FF00);
+    f.canvas.Pen().SetMode(pmXor);
+    f.canvas.TextOut(at.x(), at.y(), text);
+    QCOMPARE(f.image, QtText(before, font, at, text));
+    QVERIFY((Changes(before, f.image) - f.reported).isEmpty());
 }
 
 void tst_Canvas::textRectAlignment_data()
