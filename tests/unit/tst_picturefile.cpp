@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -129,15 +130,9 @@ QByteArray encoded(const QImage& image, const QByteArray& format, bool progressi
 
 // --- hand-made PNG -------------------------------------------------------------------------
 
-quint32 crc32(const QByteArray& data)
+quint32 Crc32(const QByteArray& data)
 {
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
 
 QByteArray be32(quint32 v)
@@ -149,7 +144,7 @@ QByteArray be32(quint32 v)
 
 QByteArray chunk(const QByteArray& type, const QByteArray& body)
 {
-    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
+    return be32(quint32(body.size())) + type + body + be32(Crc32(type + body));
 }
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
