@@ -214,9 +214,27 @@ bool icoSound(QByteArrayView data)
 
 // --- JPEG ----------------------------------------------------------------------------------
 
+// The marker codes that follow a 0xff byte and that the walk below tells apart; every other
+// marker begins a segment with a two-byte length.
+namespace JpegMarker {
+constexpr uchar Stuffed = 0x00;      // 0xff 0x00 is a 0xff byte of entropy-coded data
+constexpr uchar Temporary = 0x01;    // TEM: no segment
+constexpr uchar Restart0 = 0xd0;     // RST0: no segment, inside a scan
+constexpr uchar Restart7 = 0xd7;     // RST7, the last of the eight restarts
+constexpr uchar StartOfImage = 0xd8; // SOI: no segment
+constexpr uchar EndOfImage = 0xd9;   // EOI
+constexpr uchar StartOfScan = 0xda;  // SOS: its header, then entropy-coded data
+constexpr uchar Fill = 0xff;         // any number of 0xff may precede a marker
+} // namespace JpegMarker
+
 // Each scan of a progressive JPEG runs over the whole picture and libjpeg takes any number of
 // them: a few kilobytes of repeated scans keep it busy for minutes. Encoders write about ten.
 constexpr int MaxJpegScans = 100;
+
+bool isJpegRestart(uchar marker)
+{
+    return marker >= JpegMarker::Restart0 && marker <= JpegMarker::Restart7;
+}
 
 // The end of a scan's entropy-coded data: the next marker other than a restart.
 qsizetype jpegScanEnd(QByteArrayView data, qsizetype at)
@@ -226,9 +244,9 @@ qsizetype jpegScanEnd(QByteArrayView data, qsizetype at)
         if (at < 0 || at + 1 >= data.size())
             return -1;
         const uchar next = byteAt(data, at + 1);
-        if (next != 0x00 && next != 0xff && (next < 0xd0 || next > 0xd7))
+        if (next != JpegMarker::Stuffed && next != JpegMarker::Fill && !isJpegRestart(next))
             return at;
-        at += next == 0xff ? 1 : 2;
+        at += next == JpegMarker::Fill ? 1 : 2;
     }
 }
 
@@ -241,14 +259,15 @@ bool jpegSound(QByteArrayView data)
         at = data.indexOf('\xff', at);
         if (at < 0)
             return false;
-        while (at < data.size() && byteAt(data, at) == 0xff)
+        while (at < data.size() && byteAt(data, at) == JpegMarker::Fill)
             ++at;
         if (at >= data.size())
             return false;
         const uchar marker = byteAt(data, at++);
-        if (marker == 0xd9)
+        if (marker == JpegMarker::EndOfImage)
             return true;
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
+        if (marker == JpegMarker::Temporary || isJpegRestart(marker) ||
+            marker == JpegMarker::StartOfImage)
             continue;
         if (data.size() - at < 2)
             return false;
@@ -256,7 +275,7 @@ bool jpegSound(QByteArrayView data)
         if (length < 2 || data.size() - at < length)
             return false;
         at += length;
-        if (marker == 0xda) {
+        if (marker == JpegMarker::StartOfScan) {
             if (++scans > MaxJpegScans)
                 return false;
             at = jpegScanEnd(data, at);

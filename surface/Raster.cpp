@@ -14,6 +14,10 @@ namespace Raster {
 
 namespace {
 
+// The clip arithmetic below multiplies coordinate spans, which go past 64 bits: a line from
+// INT32_MIN to INT32_MAX spans 2^32 on each axis, and solving its steps for the clip bounds
+// takes 2 * span * span, up to 2^65; a stretched picture's source index takes a target span
+// of up to 2^33 times a picture side of up to 2^31. A double would round them.
 __extension__ using Int128 = __int128;
 
 constexpr Pixel Alpha = 0xFF000000u;
@@ -290,7 +294,14 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
     const std::int64_t B = std::abs(dMajor), A = std::abs(dMinor);
 
     // Step i puts the major coordinate at major0 + sMajor*i, and the minor one at
-    // minor0 + sMinor*q(i), q(i) = floor((2*i*A + B) / (2*B)).
+    // minor0 + sMinor*q(i), q(i) = floor((2*i*A + B) / (2*B)): i*A/B rounded, halves up.
+    // The steps inside the image are those whose major coordinate lies in [0, majorSize)
+    // and whose q(i) lies in [qLo, qHi], the minor range [0, minorSize) counted from minor0
+    // in the direction sMinor. q never falls as i grows, so that too is a range of i:
+    //   q(i) >= qLo      <=>  2*i*A + B >= 2*B*qLo      <=>  i >= ceil((2*B*qLo - B) / (2*A))
+    //   q(i) <= qHi      <=>  2*i*A + B <  2*B*(qHi+1)  <=>  i <  ceil((2*B*(qHi+1) - B) / (2*A))
+    // With A == 0 (a horizontal or vertical line) q stays 0, and with B == 0 (one point) there
+    // is one step: each is inside or not as a whole.
     std::int64_t lo = 0, hi = B;
     const auto keepMajor = [&](std::int64_t first, std::int64_t last) {
         lo = std::max(lo, first);
