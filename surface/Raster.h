@@ -1,6 +1,7 @@
 #pragma once
-// Pixel work behind TCanvas: pen-mode arithmetic, span fills, line rasterising
-// and picture copies, each clipped to the image before any pixel is visited.
+// Pixel work behind TCanvas: span fills (RasterFill.cpp), line rasterising
+// (RasterLine.cpp) and picture copies (RasterCopy.cpp), each clipped to the image
+// before any pixel is visited. The pen-mode kernels they share are in RasterKernels.h.
 
 #include "TGraphics.h"
 
@@ -21,6 +22,8 @@ using Pixel = std::uint32_t;
 // The opaque RGB32 pixel of a colour (see ToQColor).
 Pixel ToPixel(TColor color);
 
+// --- fills ---
+
 // What a fill puts on a pixel: one colour, a colour through an 8x8 hatch mask
 // (gaps untouched), or a tiled picture.
 struct Fill
@@ -36,6 +39,8 @@ Fill BrushFill(const TBrush& brush);
 
 // Combines the fill into every pixel of rect (already inside the image).
 void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode);
+
+// --- lines ---
 
 // On/off pattern of a pen style, in units of `unit` pixels; starts "on".
 class Dash
@@ -132,6 +137,8 @@ struct LinePen
 
 // The pen line from a to b, both ends included; see TCanvas for the pixel rule.
 void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched);
+
+// --- copies ---
 
 // Copies src with its top-left at (x, y); returns the rectangle written.
 QRect Blit(QImage& image, int x, int y, const QImage& src);
