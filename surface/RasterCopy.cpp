@@ -28,8 +28,8 @@ std::vector<int> NearestMap(std::int64_t origin, std::int64_t extent, int size, 
     std::vector<int> map;
     map.reserve(std::size_t(std::max(0, last - first + 1)));
     for (std::int64_t t = first; t <= last; ++t) {
-        const Int128 num = Int128(2 * (t - origin) + 1) * size;
-        const std::int64_t s = FloorDiv(extent > 0 ? num : -num, Int128(2) * std::abs(extent));
+        const TInt128 num = TInt128(2 * (t - origin) + 1) * size;
+        const std::int64_t s = FloorDiv(extent > 0 ? num : -num, TInt128(2) * std::abs(extent));
         map.push_back(int(std::clamp<std::int64_t>(s, 0, size - 1)));
     }
     return map;
@@ -43,10 +43,10 @@ QRect Blit(QImage& image, int x, int y, const QImage& src)
     if (!Span(x, std::int64_t(x) + src.width(), image.width(), x0, x1) ||
         !Span(y, std::int64_t(y) + src.height(), image.height(), y0, y1))
         return {};
-    const Pixels pixels(image);
+    const TPixels pixels(image);
     for (int row = y0; row <= y1; ++row) {
-        const auto* from = reinterpret_cast<const Pixel*>(src.constScanLine(row - y)) + (x0 - x);
-        std::memcpy(pixels.Row(row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(Pixel));
+        const auto* from = reinterpret_cast<const TPixel*>(src.constScanLine(row - y)) + (x0 - x);
+        std::memcpy(pixels.Row(row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(TPixel));
     }
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
@@ -60,11 +60,11 @@ QRect Stretch(QImage& image, const TRect& r, const QImage& src)
         return {};
     const std::vector<int> xs = NearestMap(r.Left, w, src.width(), x0, x1);
     const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
-    const Pixels pixels(image);
+    const TPixels pixels(image);
     for (int y = y0; y <= y1; ++y) {
         const auto* from =
-            reinterpret_cast<const Pixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
-        Pixel* to = pixels.Row(y) + x0;
+            reinterpret_cast<const TPixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
+        TPixel* to = pixels.Row(y) + x0;
         for (std::size_t i = 0; i < xs.size(); ++i)
             to[i] = from[xs[i]];
     }

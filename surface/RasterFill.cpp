@@ -14,14 +14,14 @@ namespace Raster {
 namespace {
 
 template <TPenMode M>
-void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
+void HatchRow(TPixel* p, int x0, int n, TPixel P, std::uint8_t bits)
 {
     // mask[k] covers pixels x0 + k, x0 + k + 8, ...: the inner loop has fixed
     // masks, which keeps it vectorised.
-    std::array<Pixel, 8> mask;
+    std::array<TPixel, 8> mask;
     for (int k = 0; k < 8; ++k)
-        mask[k] = (bits >> ((x0 + k) & 7)) & 1 ? ~Pixel(0) : 0;
-    const auto put = [&](Pixel& q, Pixel m) { q = (q & ~m) | (Combine<M>(P, q) & m); };
+        mask[k] = (bits >> ((x0 + k) & 7)) & 1 ? ~TPixel(0) : 0;
+    const auto put = [&](TPixel& q, TPixel m) { q = (q & ~m) | (Combine<M>(P, q) & m); };
     int i = 0;
     for (; i + 8 <= n; i += 8)
         for (int k = 0; k < 8; ++k)
@@ -31,13 +31,13 @@ void HatchRow(Pixel* p, int x0, int n, Pixel P, std::uint8_t bits)
 }
 
 template <TPenMode M>
-void PatternRow(Pixel* p, int x0, int n, const Pixel* src, int width)
+void PatternRow(TPixel* p, int x0, int n, const TPixel* src, int width)
 {
     int j = x0 % width;
     if constexpr (M == pmCopy) {
         while (n > 0) {
             const int run = std::min(n, width - j);
-            std::memcpy(p, src + j, std::size_t(run) * sizeof(Pixel));
+            std::memcpy(p, src + j, std::size_t(run) * sizeof(TPixel));
             p += run;
             n -= run;
             j = 0;
@@ -78,53 +78,53 @@ const std::array<std::uint8_t, 8>& HatchBits(TBrushStyle style)
 
 } // namespace
 
-Pixel ToPixel(TColor color)
+TPixel ToPixel(TColor color)
 {
     return ToQColor(color).rgb() | Alpha;
 }
 
-Fill SolidFill(TColor color)
+TFill SolidFill(TColor color)
 {
-    return {Fill::Kind::Solid, ToPixel(color)};
+    return {TFillKind::Solid, ToPixel(color)};
 }
 
-Fill BrushFill(const TBrush& brush)
+TFill BrushFill(const TBrush& brush)
 {
     if (brush.HasPattern())
-        return {Fill::Kind::Pattern, 0, nullptr, &brush.Pattern()};
+        return {TFillKind::Pattern, 0, nullptr, &brush.Pattern()};
     switch (brush.Style()) {
     case bsSolid: return SolidFill(brush.Color());
     case bsClear: return {};
-    default: return {Fill::Kind::Hatch, ToPixel(brush.Color()), &HatchBits(brush.Style())};
+    default: return {TFillKind::Hatch, ToPixel(brush.Color()), &HatchBits(brush.Style())};
     }
 }
 
-void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode)
+void FillRect(QImage& image, const QRect& rect, const TFill& fill, TPenMode mode)
 {
-    if (rect.isEmpty() || fill.kind == Fill::Kind::None)
+    if (rect.isEmpty() || fill.Kind == TFillKind::None)
         return;
     const int x0 = rect.left(), n = rect.width(), top = rect.top(), bottom = rect.bottom();
-    const Pixels pixels(image);
-    WithMode(mode, [&]<TPenMode M>(ModeTag<M>) {
-        switch (fill.kind) {
-        case Fill::Kind::Solid:
+    const TPixels pixels(image);
+    WithMode(mode, [&]<TPenMode M>(TModeTag<M>) {
+        switch (fill.Kind) {
+        case TFillKind::Solid:
             for (int y = top; y <= bottom; ++y)
-                SolidRow<M>(pixels.Row(y) + x0, n, fill.color);
+                SolidRow<M>(pixels.Row(y) + x0, n, fill.Color);
             break;
-        case Fill::Kind::Hatch:
+        case TFillKind::Hatch:
             for (int y = top; y <= bottom; ++y)
-                HatchRow<M>(pixels.Row(y) + x0, x0, n, fill.color, (*fill.hatch)[y & 7]);
+                HatchRow<M>(pixels.Row(y) + x0, x0, n, fill.Color, (*fill.Hatch)[y & 7]);
             break;
-        case Fill::Kind::Pattern: {
-            const QImage& pat = *fill.pattern;
+        case TFillKind::Pattern: {
+            const QImage& pat = *fill.Pattern;
             for (int y = top; y <= bottom; ++y) {
                 const auto* src =
-                    reinterpret_cast<const Pixel*>(pat.constScanLine(y % pat.height()));
+                    reinterpret_cast<const TPixel*>(pat.constScanLine(y % pat.height()));
                 PatternRow<M>(pixels.Row(y) + x0, x0, n, src, pat.width());
             }
             break;
         }
-        case Fill::Kind::None: break;
+        case TFillKind::None: break;
         }
     });
 }

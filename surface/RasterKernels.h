@@ -15,17 +15,17 @@ namespace Raster {
 // INT32_MIN to INT32_MAX spans 2^32 on each axis, and solving its steps for the clip bounds
 // takes 2 * span * span, up to 2^65; a stretched picture's source index takes a target span
 // of up to 2^33 times a picture side of up to 2^31. A double would round them.
-__extension__ using Int128 = __int128;
+__extension__ using TInt128 = __int128;
 
-inline constexpr Pixel Alpha = 0xFF000000u;
+inline constexpr TPixel Alpha = 0xFF000000u;
 
 // The sixteen pen modes, with P the pen colour and S the pixel.
 template <TPenMode M>
-constexpr Pixel Apply(Pixel P, Pixel S)
+constexpr TPixel Apply(TPixel P, TPixel S)
 {
     switch (M) {
     case pmBlack: return 0;
-    case pmWhite: return ~Pixel(0);
+    case pmWhite: return ~TPixel(0);
     case pmNop: return S;
     case pmNot: return ~S;
     case pmCopy: return P;
@@ -44,13 +44,13 @@ constexpr Pixel Apply(Pixel P, Pixel S)
 }
 
 template <TPenMode M>
-constexpr Pixel Combine(Pixel P, Pixel S)
+constexpr TPixel Combine(TPixel P, TPixel S)
 {
     return Apply<M>(P, S) | Alpha;
 }
 
 template <TPenMode M>
-using ModeTag = std::integral_constant<TPenMode, M>;
+using TModeTag = std::integral_constant<TPenMode, M>;
 
 // Calls f with the pen mode as a compile-time constant, so that every inner
 // loop is specialised for its mode.
@@ -58,36 +58,36 @@ template <class F>
 void WithMode(TPenMode mode, F&& f)
 {
     switch (mode) {
-    case pmBlack: return f(ModeTag<pmBlack>{});
-    case pmWhite: return f(ModeTag<pmWhite>{});
-    case pmNop: return f(ModeTag<pmNop>{});
-    case pmNot: return f(ModeTag<pmNot>{});
-    case pmCopy: return f(ModeTag<pmCopy>{});
-    case pmNotCopy: return f(ModeTag<pmNotCopy>{});
-    case pmMergePenNot: return f(ModeTag<pmMergePenNot>{});
-    case pmMaskPenNot: return f(ModeTag<pmMaskPenNot>{});
-    case pmMergeNotPen: return f(ModeTag<pmMergeNotPen>{});
-    case pmMaskNotPen: return f(ModeTag<pmMaskNotPen>{});
-    case pmMerge: return f(ModeTag<pmMerge>{});
-    case pmNotMerge: return f(ModeTag<pmNotMerge>{});
-    case pmMask: return f(ModeTag<pmMask>{});
-    case pmNotMask: return f(ModeTag<pmNotMask>{});
-    case pmXor: return f(ModeTag<pmXor>{});
-    case pmNotXor: return f(ModeTag<pmNotXor>{});
+    case pmBlack: return f(TModeTag<pmBlack>{});
+    case pmWhite: return f(TModeTag<pmWhite>{});
+    case pmNop: return f(TModeTag<pmNop>{});
+    case pmNot: return f(TModeTag<pmNot>{});
+    case pmCopy: return f(TModeTag<pmCopy>{});
+    case pmNotCopy: return f(TModeTag<pmNotCopy>{});
+    case pmMergePenNot: return f(TModeTag<pmMergePenNot>{});
+    case pmMaskPenNot: return f(TModeTag<pmMaskPenNot>{});
+    case pmMergeNotPen: return f(TModeTag<pmMergeNotPen>{});
+    case pmMaskNotPen: return f(TModeTag<pmMaskNotPen>{});
+    case pmMerge: return f(TModeTag<pmMerge>{});
+    case pmNotMerge: return f(TModeTag<pmNotMerge>{});
+    case pmMask: return f(TModeTag<pmMask>{});
+    case pmNotMask: return f(TModeTag<pmNotMask>{});
+    case pmXor: return f(TModeTag<pmXor>{});
+    case pmNotXor: return f(TModeTag<pmNotXor>{});
     }
 }
 
 // The image's pixel rows, taken once per operation: taking bits() detaches a
 // shared image, which is worth doing once, not once per pixel.
-class Pixels
+class TPixels
 {
 public:
-    explicit Pixels(QImage& image)
+    explicit TPixels(QImage& image)
         : FBits(image.bits())
         , FStride(image.bytesPerLine())
     {
     }
-    Pixel* Row(int y) const { return reinterpret_cast<Pixel*>(FBits + y * FStride); }
+    TPixel* Row(int y) const { return reinterpret_cast<TPixel*>(FBits + y * FStride); }
 
 private:
     uchar* FBits;
@@ -95,7 +95,7 @@ private:
 };
 
 template <TPenMode M>
-void SolidRow(Pixel* p, int n, Pixel P)
+void SolidRow(TPixel* p, int n, TPixel P)
 {
     if constexpr (M == pmNop) {
         return;
@@ -107,15 +107,15 @@ void SolidRow(Pixel* p, int n, Pixel P)
     }
 }
 
-inline std::int64_t FloorDiv(Int128 a, Int128 b) // b > 0
+inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0
 {
-    Int128 q = a / b;
+    TInt128 q = a / b;
     if (a % b != 0 && a < 0)
         --q;
     return std::int64_t(q);
 }
 
-inline std::int64_t CeilDiv(Int128 a, Int128 b) // b > 0
+inline std::int64_t CeilDiv(TInt128 a, TInt128 b) // b > 0
 {
     return -FloorDiv(-a, b);
 }

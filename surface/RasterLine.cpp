@@ -10,7 +10,7 @@
 
 namespace Raster {
 
-Dash::Dash(TPenStyle style, int unit)
+TDash::TDash(TPenStyle style, int unit)
     : FUnit(std::max(unit, 1))
 {
     // Lengths in units: on, off, on, off ...
@@ -30,13 +30,13 @@ Dash::Dash(TPenStyle style, int unit)
     }
 }
 
-void RegionBuilder::Flush()
+void TRegionBuilder::Flush()
 {
     if (FBand >= 0)
         FRects.emplace_back(FLeft, FTop, FRight - FLeft, FBottom - FTop + 1);
 }
 
-QRegion RegionBuilder::Take()
+QRegion TRegionBuilder::Take()
 {
     Flush();
     if (FRects.size() > 1 && FRects.front().top() > FRects.back().top())
@@ -62,18 +62,22 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
     const std::int64_t majorSize = xMajor ? image.width() : image.height();
     const std::int64_t minorSize = xMajor ? image.height() : image.width();
     const std::int64_t sMajor = dMajor < 0 ? -1 : 1, sMinor = dMinor < 0 ? -1 : 1;
-    const std::int64_t B = std::abs(dMajor), A = std::abs(dMinor);
+    const std::int64_t run = std::abs(dMajor), rise = std::abs(dMinor);
 
-    // Step i puts the major coordinate at major0 + sMajor*i, and the minor one at
-    // minor0 + sMinor*q(i), q(i) = floor((2*i*A + B) / (2*B)): i*A/B rounded, halves up.
-    // The steps inside the image are those whose major coordinate lies in [0, majorSize)
-    // and whose q(i) lies in [qLo, qHi], the minor range [0, minorSize) counted from minor0
-    // in the direction sMinor. q never falls as i grows, so that too is a range of i:
-    //   q(i) >= qLo      <=>  2*i*A + B >= 2*B*qLo      <=>  i >= ceil((2*B*qLo - B) / (2*A))
-    //   q(i) <= qHi      <=>  2*i*A + B <  2*B*(qHi+1)  <=>  i <  ceil((2*B*(qHi+1) - B) / (2*A))
-    // With A == 0 (a horizontal or vertical line) q stays 0, and with B == 0 (one point) there
-    // is one step: each is inside or not as a whole.
-    std::int64_t lo = 0, hi = B;
+    // Step i puts the major coordinate at major0 + sMajor*i and the minor one at
+    // minor0 + sMinor*q(i), where
+    //   q(i) = floor((2*i*rise + run) / (2*run)),
+    // i*rise/run rounded with halves up. The steps inside the image are those whose major
+    // coordinate lies in [0, majorSize) and whose q(i) lies in [qLo, qHi], the minor range
+    // [0, minorSize) counted from minor0 in the direction sMinor. q never falls as i grows,
+    // so that too is a range of i:
+    //   q(i) >= qLo  <=>  2*i*rise + run >= 2*run*qLo
+    //                <=>  i >= ceil((2*run*qLo - run) / (2*rise))
+    //   q(i) <= qHi  <=>  2*i*rise + run < 2*run*(qHi+1)
+    //                <=>  i <= ceil((2*run*(qHi+1) - run) / (2*rise)) - 1
+    // With rise == 0 (a horizontal or vertical line) q stays 0, and with run == 0 (one
+    // point) there is one step: each is inside or not as a whole.
+    std::int64_t lo = 0, hi = run;
     const auto keepMajor = [&](std::int64_t first, std::int64_t last) {
         lo = std::max(lo, first);
         hi = std::min(hi, last);
@@ -84,21 +88,21 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
         keepMajor(major0 - (majorSize - 1), major0);
     const std::int64_t qLo = sMinor > 0 ? -minor0 : minor0 - (minorSize - 1);
     const std::int64_t qHi = sMinor > 0 ? minorSize - 1 - minor0 : minor0;
-    if (B == 0) {
+    if (run == 0) {
         if (qLo > 0 || qHi < 0)
             return;
-    } else if (A > 0) {
-        keepMajor(CeilDiv(Int128(2) * B * qLo - B, Int128(2) * A),
-                  CeilDiv(Int128(2) * B * (qHi + 1) - B, Int128(2) * A) - 1);
+    } else if (rise > 0) {
+        keepMajor(CeilDiv(TInt128(2) * run * qLo - run, TInt128(2) * rise),
+                  CeilDiv(TInt128(2) * run * (qHi + 1) - run, TInt128(2) * rise) - 1);
     } else if (qLo > 0 || qHi < 0) {
         return;
     }
     if (lo > hi)
         return;
 
-    const std::int64_t twoB = 2 * std::max<std::int64_t>(B, 1), twoA = 2 * A;
-    const Int128 num = Int128(2) * lo * A + B;
-    const std::int64_t q = std::int64_t(num / twoB), rem = std::int64_t(num % twoB);
+    const std::int64_t twoRun = 2 * std::max<std::int64_t>(run, 1), twoRise = 2 * rise;
+    const TInt128 num = TInt128(2) * lo * rise + run;
+    const std::int64_t q = std::int64_t(num / twoRun), rem = std::int64_t(num % twoRun);
     // Everything inside the clip fits an int from here on.
     const auto walk = [&](auto xMajorTag) {
         int major = int(major0 + sMajor * lo), minor = int(minor0 + sMinor * q);
@@ -109,9 +113,9 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
                 plot(major, minor, i);
             else
                 plot(minor, major, i);
-            r += twoA;
-            if (r >= twoB) {
-                r -= twoB;
+            r += twoRise;
+            if (r >= twoRun) {
+                r -= twoRun;
                 minor += stepMinor;
             }
         }
@@ -122,47 +126,47 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
         walk(std::false_type{});
 }
 
-// An open interval of x, grown by covering others; empty while lo >= hi.
-struct Interval
+// An open interval of x, grown by covering others; empty while Lo >= Hi.
+struct TInterval
 {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
+    double Lo = std::numeric_limits<double>::infinity();
+    double Hi = -std::numeric_limits<double>::infinity();
     void Cover(double l, double h)
     {
         if (l < h) {
-            lo = std::min(lo, l);
-            hi = std::max(hi, h);
+            Lo = std::min(Lo, l);
+            Hi = std::max(Hi, h);
         }
     }
 };
 
 // Points closer than r to the segment from a to b, for a pen of width 2r with
 // round caps. The terms that do not change from row to row are worked out once.
-struct Capsule
+struct TCapsule
 {
-    Capsule(double ax, double ay, double bx, double by, double r)
-        : ax(ax)
-        , ay(ay)
-        , bx(bx)
-        , by(by)
-        , r(r)
-        , len(std::hypot(bx - ax, by - ay))
+    TCapsule(double ax, double ay, double bx, double by, double r)
+        : Ax(ax)
+        , Ay(ay)
+        , Bx(bx)
+        , By(by)
+        , R(r)
+        , Len(std::hypot(bx - ax, by - ay))
     {
-        if (len > 0) {
-            ux = (bx - ax) / len;
-            uy = (by - ay) / len;
-            invUx = ux != 0 ? 1 / ux : 0;
-            invUy = uy != 0 ? 1 / uy : 0;
+        if (Len > 0) {
+            Ux = (bx - ax) / Len;
+            Uy = (by - ay) / Len;
+            InvUx = Ux != 0 ? 1 / Ux : 0;
+            InvUy = Uy != 0 ? 1 / Uy : 0;
         }
     }
 
-    double ax, ay, bx, by, r, len;
-    double ux = 0, uy = 0;       // unit vector along the segment
-    double invUx = 0, invUy = 0; // their inverses, 0 where they are 0
+    double Ax, Ay, Bx, By, R, Len;
+    double Ux = 0, Uy = 0;       // unit vector along the segment
+    double InvUx = 0, InvUy = 0; // their inverses, 0 where they are 0
 
-    void CoverDisc(Interval& out, double cx, double cy, double py) const
+    void CoverDisc(TInterval& out, double cx, double cy, double py) const
     {
-        const double d = py - cy, h2 = r * r - d * d;
+        const double d = py - cy, h2 = R * R - d * d;
         if (h2 > 0) {
             const double h = std::sqrt(h2);
             out.Cover(cx - h, cx + h);
@@ -186,18 +190,18 @@ struct Capsule
     }
 
     // The x extent of the capsule on the horizontal line at height py.
-    Interval At(double py) const
+    TInterval At(double py) const
     {
-        Interval out;
-        CoverDisc(out, ax, ay, py);
-        CoverDisc(out, bx, by, py);
-        if (len > 0) {
-            // Along the segment 0 <= s <= len, across it -r < t < r, both linear in x.
+        TInterval out;
+        CoverDisc(out, Ax, Ay, py);
+        CoverDisc(out, Bx, By, py);
+        if (Len > 0) {
+            // Along the segment 0 <= s <= Len, across it -R < t < R, both linear in x.
             double l = -std::numeric_limits<double>::infinity();
             double h = std::numeric_limits<double>::infinity();
-            const double ey = py - ay;
-            Restrict(l, h, invUx, ey * uy - ax * ux, 0, len);
-            Restrict(l, h, invUy, -ey * ux - ax * uy, -r, r);
+            const double ey = py - Ay;
+            Restrict(l, h, InvUx, ey * Uy - Ax * Ux, 0, Len);
+            Restrict(l, h, InvUy, -ey * Ux - Ax * Uy, -R, R);
             out.Cover(l, h);
         }
         return out;
@@ -206,7 +210,7 @@ struct Capsule
     // Distance along the segment of the point (x, py), clamped to its ends.
     double Along(double x, double py) const
     {
-        return std::clamp((x - ax) * ux + (py - ay) * uy, 0.0, len);
+        return std::clamp((x - Ax) * Ux + (py - Ay) * Uy, 0.0, Len);
     }
 };
 
@@ -214,16 +218,16 @@ template <class Plot>
 void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
 {
     const double offset = width % 2 ? 0.5 : 0.0;
-    const Capsule c(a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0);
-    const double top = std::min(c.ay, c.by) - c.r, bottom = std::max(c.ay, c.by) + c.r;
+    const TCapsule c(a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0);
+    const double top = std::min(c.Ay, c.By) - c.R, bottom = std::max(c.Ay, c.By) + c.R;
     const int y0 = int(std::clamp(std::floor(top) - 1, 0.0, double(image.height())));
     const int y1 = int(std::clamp(std::ceil(bottom) + 1, 0.0, double(image.height() - 1)));
     for (int y = y0; y <= y1; ++y) {
-        const Interval in = c.At(y + 0.5);
-        if (!(in.lo < in.hi))
+        const TInterval in = c.At(y + 0.5);
+        if (!(in.Lo < in.Hi))
             continue;
         // Pixel x is covered when its centre x + 0.5 lies inside the interval.
-        const double first = std::floor(in.lo - 0.5) + 1, last = std::ceil(in.hi - 0.5) - 1;
+        const double first = std::floor(in.Lo - 0.5) + 1, last = std::ceil(in.Hi - 0.5) - 1;
         const int x0 = int(std::max(first, 0.0));
         const int x1 = int(std::min(last, double(image.width() - 1)));
         if (x0 <= x1)
@@ -233,34 +237,34 @@ void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
 
 } // namespace
 
-void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched)
+void Line(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
 {
-    const Pixels pixels(image);
-    const Dash& dash = pen.dash;
-    WithMode(pen.mode, [&]<TPenMode M>(ModeTag<M>) {
+    const TPixels pixels(image);
+    const TDash& dash = pen.Dash;
+    WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
         const auto plot = [&](int x, int y) {
-            Pixel& p = pixels.Row(y)[x];
-            p = Combine<M>(pen.color, p);
+            TPixel& p = pixels.Row(y)[x];
+            p = Combine<M>(pen.Color, p);
             touched.AddPixel(x, y);
         };
-        if (pen.width <= 1 && dash.Solid()) {
+        if (pen.Width <= 1 && dash.Solid()) {
             ThinLine(image, a, b, [&](int x, int y, std::int64_t) { plot(x, y); });
-        } else if (pen.width <= 1) {
+        } else if (pen.Width <= 1) {
             ThinLine(image, a, b, [&](int x, int y, std::int64_t i) {
                 if (dash.On(i))
                     plot(x, y);
             });
         } else {
-            WideLine(image, a, b, pen.width, [&](int y, int x0, int x1, const Capsule& c) {
-                Pixel* row = pixels.Row(y);
+            WideLine(image, a, b, pen.Width, [&](int y, int x0, int x1, const TCapsule& c) {
+                TPixel* row = pixels.Row(y);
                 touched.Add(y, x0, x1);
                 if (dash.Solid()) {
-                    SolidRow<M>(row + x0, x1 - x0, pen.color);
+                    SolidRow<M>(row + x0, x1 - x0, pen.Color);
                     return;
                 }
                 for (int x = x0; x < x1; ++x)
                     if (dash.On(std::int64_t(c.Along(x + 0.5, y + 0.5))))
-                        row[x] = Combine<M>(pen.color, row[x]);
+                        row[x] = Combine<M>(pen.Color, row[x]);
             });
         }
     });

@@ -41,7 +41,7 @@ TCanvas& TBitmap::Canvas()
     return *FCanvas;
 }
 
-void TBitmap::SetOnChange(TCanvas::ChangeHandler handler)
+void TBitmap::SetOnChange(TCanvas::TChangeHandler handler)
 {
     FOnChange = std::move(handler);
 }

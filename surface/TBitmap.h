@@ -37,12 +37,12 @@ public:
     // The canvas drawing into this picture; its changes are passed to the
     // handler set with SetOnChange.
     TCanvas& Canvas();
-    void SetOnChange(TCanvas::ChangeHandler handler);
+    void SetOnChange(TCanvas::TChangeHandler handler);
 
 private:
     void Replace(QImage image);
 
     QImage FImage;
     std::unique_ptr<TCanvas> FCanvas;
-    TCanvas::ChangeHandler FOnChange;
+    TCanvas::TChangeHandler FOnChange;
 };

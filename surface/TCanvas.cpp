@@ -47,8 +47,8 @@ void TCanvas::LineTo(int X, int Y)
     FPenPos = {X, Y};
     if (!HasPixels() || FPen.Style() == psClear)
         return;
-    const Raster::Dash dash(FPen.Style(), FPen.Width());
-    Raster::RegionBuilder touched;
+    const Raster::TDash dash(FPen.Style(), FPen.Width());
+    Raster::TRegionBuilder touched;
     Raster::Line(*FTarget, from, FPenPos,
                  {Raster::ToPixel(FPen.Color()), FPen.Mode(), FPen.Width(), dash}, touched);
     Changed(touched.Take());
@@ -84,8 +84,8 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     const QRect inside = Clip(image, leftEnd, topEnd, rightStart, bottomStart);
 
     const TPenMode mode = FPen.Mode();
-    const Raster::Fill pen = Raster::SolidFill(FPen.Color());
-    const Raster::Dash dash(FPen.Style(), int(w));
+    const Raster::TFill pen = Raster::SolidFill(FPen.Color());
+    const Raster::TDash dash(FPen.Style(), int(w));
     const auto stroke = [&](const QRect& strip, bool alongX) {
         if (strip.isEmpty())
             return;
@@ -111,8 +111,8 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
         stroke(right, false);
         touched = QRegion(top) + left + right + bottom;
     }
-    const Raster::Fill brush = Raster::BrushFill(FBrush);
-    if (brush.kind != Raster::Fill::Kind::None && !inside.isEmpty()) {
+    const Raster::TFill brush = Raster::BrushFill(FBrush);
+    if (brush.Kind != Raster::TFillKind::None && !inside.isEmpty()) {
         Raster::FillRect(*FTarget, inside, brush, mode);
         touched += inside;
     }
@@ -124,8 +124,8 @@ void TCanvas::FillRect(const TRect& R)
     if (!HasPixels())
         return;
     const QRect area = ClipNormalized(*FTarget, R);
-    const Raster::Fill brush = Raster::BrushFill(FBrush);
-    if (area.isEmpty() || brush.kind == Raster::Fill::Kind::None)
+    const Raster::TFill brush = Raster::BrushFill(FBrush);
+    if (area.isEmpty() || brush.Kind == Raster::TFillKind::None)
         return;
     Raster::FillRect(*FTarget, area, brush, pmCopy);
     Changed(area);

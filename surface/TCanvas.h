@@ -51,7 +51,7 @@ class TTextLine;
 class TCanvas
 {
 public:
-    using ChangeHandler = std::function<void(const QRegion&)>;
+    using TChangeHandler = std::function<void(const QRegion&)>;
 
     // Text layout flags of TextRect: one horizontal plus one vertical.
     static constexpr int tfLeft = 1;
@@ -67,7 +67,7 @@ public:
 
     // The image drawn into; the owner keeps it alive and may resize it in place.
     void SetTarget(QImage* target) { FTarget = target; }
-    void SetOnChange(ChangeHandler handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler handler) { FOnChange = std::move(handler); }
 
     TPen& Pen() { return FPen; }
     const TPen& Pen() const { return FPen; }
@@ -95,7 +95,7 @@ private:
     void PaintText(const TTextLine& line, std::int64_t x, std::int64_t y, const QRect& clip);
 
     QImage* FTarget;
-    ChangeHandler FOnChange;
+    TChangeHandler FOnChange;
     TPen FPen;
     TBrush FBrush;
     TFont FFont;
