@@ -1,8 +1,8 @@
 #include "PictureInput.h"
 
-#include "EGraphicsError.h"
 #include "PictureFile.h"
 #include "TBitmap.h"
+#include "TGraphicsError.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QString ReplayPictureInput(const QByteArray& bytes)
     QImage image;
     try {
         image = PictureFile::Decode(bytes);
-    } catch (const EGraphicsError&) {
+    } catch (const TGraphicsError&) {
         return {};
     }
     const QString broken = BrokenPromise(image);

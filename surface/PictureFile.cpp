@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "EGraphicsError.h"
+#include "TGraphicsError.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -24,12 +24,12 @@ namespace {
 
 [[noreturn]] void ThrowOpenError(const QString& path)
 {
-    throw EGraphicsError(("Cannot open file " + path).toUtf8().toStdString());
+    throw TGraphicsError(("Cannot open file " + path).toUtf8().toStdString());
 }
 
 [[noreturn]] void ThrowFormatError()
 {
-    throw EGraphicsError("Image format not recognized");
+    throw TGraphicsError("Image format not recognized");
 }
 
 // Reads to end of file; sizeHint is only a first guess. A read error or a file past

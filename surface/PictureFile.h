@@ -17,7 +17,7 @@ inline constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
 class TOpenFile
 {
 public:
-    // Throws EGraphicsError("Cannot open file <path>") when the path cannot be
+    // Throws TGraphicsError("Cannot open file <path>") when the path cannot be
     // opened for reading or is not a regular file (a FIFO, a device, a socket or
     // a directory). Never blocks.
     explicit TOpenFile(const QString& path);
@@ -25,7 +25,7 @@ public:
     TOpenFile(const TOpenFile&) = delete;
     TOpenFile& operator=(const TOpenFile&) = delete;
 
-    // All bytes of the file. Throws EGraphicsError("Image format not recognized")
+    // All bytes of the file. Throws TGraphicsError("Image format not recognized")
     // when reading fails or the file holds more than MaxFileBytes.
     QByteArray ReadAll() const;
 
@@ -35,7 +35,7 @@ private:
 };
 
 // The picture in the bytes, in RGB32, its format recognised from the contents.
-// Throws EGraphicsError("Image format not recognized") when no format is
+// Throws TGraphicsError("Image format not recognized") when no format is
 // recognised, the data is broken, or the picture would exceed MaxDecodedBytes.
 QImage Decode(const QByteArray& bytes);
 

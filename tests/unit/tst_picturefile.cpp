@@ -1,8 +1,8 @@
 // Reading picture files: what may be opened, how much is read, which bytes decode.
 
-#include "EGraphicsError.h"
 #include "PictureFile.h"
 #include "TBitmap.h"
+#include "TGraphicsError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,7 +33,7 @@ QString errorOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EGraphicsError& e) {
+    } catch (const TGraphicsError& e) {
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("(no error)");
