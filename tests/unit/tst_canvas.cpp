@@ -13,9 +13,9 @@
 
 namespace {
 
-using Pixel = QRgb;
+using TPixel = QRgb;
 
-QImage Surface(int w, int h, Pixel fill = 0xFFFFFFFF)
+QImage Surface(int w, int h, TPixel fill = 0xFFFFFFFF)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(fill);
@@ -43,7 +43,7 @@ QRegion Changes(const QImage& a, const QImage& b)
     return region;
 }
 
-int CountPixels(const QImage& image, Pixel value)
+int CountPixels(const QImage& image, TPixel value)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -52,7 +52,7 @@ int CountPixels(const QImage& image, Pixel value)
     return n;
 }
 
-QRect Extent(const QImage& image, Pixel background)
+QRect Extent(const QImage& image, TPixel background)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
@@ -80,25 +80,25 @@ QImage QtText(QImage image, const TFont& font, QPoint topLeft, const QString& te
 }
 
 // A canvas over its own image that records the regions it reports.
-struct Fixture
+struct TFixture
 {
-    QImage image;
-    TCanvas canvas{&image};
-    QRegion reported;
+    QImage Image;
+    TCanvas Canvas{&Image};
+    QRegion Reported;
 
-    explicit Fixture(QImage start)
-        : image(std::move(start))
+    explicit TFixture(QImage start)
+        : Image(std::move(start))
     {
-        canvas.SetOnChange([this](const QRegion& r) { reported += r; });
+        Canvas.SetOnChange([this](const QRegion& r) { Reported += r; });
     }
 };
 
 // The figures every pixel rule is checked on; each draws with the canvas's
 // current pen and brush.
-struct Figure
+struct TFigure
 {
-    const char* name;
-    std::function<void(TCanvas&)> draw;
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
 };
 
 // The pen line from (x1, y1) to (x2, y2).
@@ -110,9 +110,9 @@ std::function<void(TCanvas&)> Line(int x1, int y1, int x2, int y2)
     };
 }
 
-const QList<Figure>& Figures()
+const QList<TFigure>& Figures()
 {
-    static const QList<Figure> figures = {
+    static const QList<TFigure> figures = {
         {"line right", Line(3, 20, 55, 24)},
         {"line steep up-left", Line(40, 58, 31, 2)},
         {"line diagonal", Line(50, 50, 10, 10)},
@@ -234,29 +234,29 @@ void tst_Canvas::settingSameValueChangesNothing()
 
 void tst_Canvas::penPosition()
 {
-    Fixture f(Surface(20, 20));
+    TFixture f(Surface(20, 20));
     TBitmap bitmap;
     bitmap.SetSize(3, 3);
-    f.canvas.MoveTo(-5, 7);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
-    f.canvas.PlotPoint(1, 1);
-    f.canvas.Rectangle(1, 1, 9, 9);
-    f.canvas.FillRect({0, 0, 4, 4});
-    f.canvas.Draw(2, 2, &bitmap);
-    f.canvas.StretchDraw({0, 0, 9, 9}, &bitmap);
-    f.canvas.TextOut(1, 1, QStringLiteral("x"));
-    f.canvas.TextRect({0, 0, 9, 9}, 0, 0, QStringLiteral("x"), 1 | 8);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
-    f.canvas.Pen().SetStyle(psClear);
-    f.canvas.LineTo(12, 3);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{12, 3}));
+    f.Canvas.MoveTo(-5, 7);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{-5, 7}));
+    f.Canvas.PlotPoint(1, 1);
+    f.Canvas.Rectangle(1, 1, 9, 9);
+    f.Canvas.FillRect({0, 0, 4, 4});
+    f.Canvas.Draw(2, 2, &bitmap);
+    f.Canvas.StretchDraw({0, 0, 9, 9}, &bitmap);
+    f.Canvas.TextOut(1, 1, QStringLiteral("x"));
+    f.Canvas.TextRect({0, 0, 9, 9}, 0, 0, QStringLiteral("x"), 1 | 8);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{-5, 7}));
+    f.Canvas.Pen().SetStyle(psClear);
+    f.Canvas.LineTo(12, 3);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{12, 3}));
 }
 
 // The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
-static Pixel ModeResult(TPenMode mode, Pixel P, Pixel S)
+static TPixel ModeResult(TPenMode mode, TPixel P, TPixel S)
 {
-    const Pixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
-                             P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
+    const TPixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
+                              P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
     return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
 }
 
@@ -279,19 +279,19 @@ void tst_Canvas::penModes()
     QFETCH(uint, pen);
     QFETCH(uint, pixel);
     const auto m = TPenMode(mode);
-    const Pixel expected = ModeResult(m, pen, pixel);
-    const Pixel background = pixel | 0xFF000000;
+    const TPixel expected = ModeResult(m, pen, pixel);
+    const TPixel background = pixel | 0xFF000000;
 
     const auto check = [&](const char* what, auto draw, QPoint at) {
-        Fixture f(Surface(12, 12, background));
-        f.canvas.Pen().SetColor(pen);
-        f.canvas.Pen().SetMode(m);
-        f.canvas.Brush().SetColor(pen);
-        draw(f.canvas);
-        if (f.image.pixel(at) != expected)
+        TFixture f(Surface(12, 12, background));
+        f.Canvas.Pen().SetColor(pen);
+        f.Canvas.Pen().SetMode(m);
+        f.Canvas.Brush().SetColor(pen);
+        draw(f.Canvas);
+        if (f.Image.pixel(at) != expected)
             QFAIL(qPrintable(QStringLiteral("%1: got %2, want %3")
                                  .arg(what)
-                                 .arg(f.image.pixel(at), 8, 16)
+                                 .arg(f.Image.pixel(at), 8, 16)
                                  .arg(expected, 8, 16)));
     };
     check("PlotPoint", [](TCanvas& c) { c.PlotPoint(4, 5); }, {4, 5});
@@ -313,19 +313,19 @@ void tst_Canvas::copyingOperationsIgnorePenMode()
     picture.Canvas().FillRect({0, 0, 4, 4});
 
     for (int m = 0; m < 16; ++m) {
-        Fixture f(Surface(40, 20, 0xFF808080));
-        f.canvas.Pen().SetMode(TPenMode(m));
-        f.canvas.Brush().SetColor(0x00FF00);
-        f.canvas.FillRect({0, 0, 4, 4});
-        f.canvas.Draw(5, 0, &picture);
-        f.canvas.StretchDraw({10, 0, 18, 8}, &picture);
-        f.canvas.Font().SetColor(0xFF0000);
-        f.canvas.TextOut(20, 0, QStringLiteral("M"));
-        QCOMPARE(f.image.pixel(1, 1), 0xFF00FF00u);
-        QCOMPARE(f.image.pixel(6, 1), 0xFF3366CCu);
-        QCOMPARE(f.image.pixel(15, 5), 0xFF3366CCu);
-        QVERIFY2(CountPixels(f.image, 0xFFFF0000) > 0, PenModeNames[m].data());
-        QCOMPARE(CountPixels(f.image, 0xFFFF0000) + CountPixels(f.image, 0xFF808080),
+        TFixture f(Surface(40, 20, 0xFF808080));
+        f.Canvas.Pen().SetMode(TPenMode(m));
+        f.Canvas.Brush().SetColor(0x00FF00);
+        f.Canvas.FillRect({0, 0, 4, 4});
+        f.Canvas.Draw(5, 0, &picture);
+        f.Canvas.StretchDraw({10, 0, 18, 8}, &picture);
+        f.Canvas.Font().SetColor(0xFF0000);
+        f.Canvas.TextOut(20, 0, QStringLiteral("M"));
+        QCOMPARE(f.Image.pixel(1, 1), 0xFF00FF00u);
+        QCOMPARE(f.Image.pixel(6, 1), 0xFF3366CCu);
+        QCOMPARE(f.Image.pixel(15, 5), 0xFF3366CCu);
+        QVERIFY2(CountPixels(f.Image, 0xFFFF0000) > 0, PenModeNames[m].data());
+        QCOMPARE(CountPixels(f.Image, 0xFFFF0000) + CountPixels(f.Image, 0xFF808080),
                  40 * 20 - 16 - 16 - 64);
     }
 }
@@ -345,23 +345,23 @@ void tst_Canvas::rectangleCombinesPatternInEveryMode()
     const QImage pattern = Noise(5, 3, 17), before = Noise(24, 20, 19);
     TBitmap bitmap;
     bitmap.SetImage(pattern);
-    const Pixel pen = 0x35A0C3;
-    Fixture f(before);
-    f.canvas.Pen().SetMode(m);
-    f.canvas.Pen().SetColor(pen);
-    f.canvas.Pen().SetWidth(2);
-    f.canvas.Brush().SetBitmap(&bitmap);
-    f.canvas.Rectangle(3, 2, 21, 17);
+    const TPixel pen = 0x35A0C3;
+    TFixture f(before);
+    f.Canvas.Pen().SetMode(m);
+    f.Canvas.Pen().SetColor(pen);
+    f.Canvas.Pen().SetWidth(2);
+    f.Canvas.Brush().SetBitmap(&bitmap);
+    f.Canvas.Rectangle(3, 2, 21, 17);
 
     QImage expected = before;
     for (int y = 2; y < 17; ++y)
         for (int x = 3; x < 21; ++x) {
             const bool outline = x < 5 || x >= 19 || y < 4 || y >= 15;
             // The pattern is anchored at the image origin.
-            const Pixel source = outline ? pen : pattern.pixel(x % 5, y % 3);
+            const TPixel source = outline ? pen : pattern.pixel(x % 5, y % 3);
             expected.setPixel(x, y, ModeResult(m, source, before.pixel(x, y)));
         }
-    QCOMPARE(f.image, expected);
+    QCOMPARE(f.Image, expected);
 }
 
 // Rows of every figure with every pen style and width, times the given modes.
@@ -375,7 +375,7 @@ static void AddFigureRows(std::initializer_list<TPenMode> modes)
         for (TPenMode mode : modes)
             for (int style = 0; style < int(PenStyleNames.size()); ++style)
                 for (int width : Widths)
-                    QTest::addRow("%s %s %s w%d", Figures()[fig].name,
+                    QTest::addRow("%s %s %s w%d", Figures()[fig].Name,
                                   PenModeNames[int(mode)].data(), PenStyleNames[style].data(),
                                   width)
                         << fig << int(mode) << style << width;
@@ -393,16 +393,16 @@ void tst_Canvas::inversionRestores()
     QFETCH(int, style);
     QFETCH(int, width);
     const QImage before = Noise(60, 60, 7);
-    Fixture f(before);
-    f.canvas.Pen().SetColor(0x5A3C96);
-    f.canvas.Pen().SetMode(TPenMode(mode));
-    f.canvas.Pen().SetStyle(TPenStyle(style));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.Brush().SetStyle(bsDiagCross);
-    f.canvas.Brush().SetColor(0x0F0F0F);
-    Figures()[figure].draw(f.canvas);
-    Figures()[figure].draw(f.canvas);
-    QCOMPARE(Changes(before, f.image), QRegion());
+    TFixture f(before);
+    f.Canvas.Pen().SetColor(0x5A3C96);
+    f.Canvas.Pen().SetMode(TPenMode(mode));
+    f.Canvas.Pen().SetStyle(TPenStyle(style));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Brush().SetStyle(bsDiagCross);
+    f.Canvas.Brush().SetColor(0x0F0F0F);
+    Figures()[figure].Draw(f.Canvas);
+    Figures()[figure].Draw(f.Canvas);
+    QCOMPARE(Changes(before, f.Image), QRegion());
 }
 
 void tst_Canvas::noPixelCombinedTwice_data()
@@ -419,14 +419,14 @@ void tst_Canvas::noPixelCombinedTwice()
     QFETCH(int, style);
     QFETCH(int, width);
     const auto cover = [&](TPenMode m) {
-        Fixture f(Surface(60, 60));
-        f.canvas.Pen().SetColor(clBlack);
-        f.canvas.Pen().SetMode(m);
-        f.canvas.Pen().SetStyle(TPenStyle(style));
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.Brush().SetColor(clBlack);
-        Figures()[figure].draw(f.canvas);
-        return f.image;
+        TFixture f(Surface(60, 60));
+        f.Canvas.Pen().SetColor(clBlack);
+        f.Canvas.Pen().SetMode(m);
+        f.Canvas.Pen().SetStyle(TPenStyle(style));
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.Brush().SetColor(clBlack);
+        Figures()[figure].Draw(f.Canvas);
+        return f.Image;
     };
     QCOMPARE(Changes(cover(TPenMode(mode)), cover(pmCopy)), QRegion());
 }
@@ -443,30 +443,30 @@ void tst_Canvas::thinPenIsOnePixelWide_data()
 void tst_Canvas::thinPenIsOnePixelWide()
 {
     QFETCH(int, width);
-    Fixture f(Surface(30, 30));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.MoveTo(2, 10);
-    f.canvas.LineTo(25, 10);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect(QPoint(2, 10), QPoint(25, 10)));
-    f.canvas.MoveTo(5, 2);
-    f.canvas.LineTo(5, 7);
-    QCOMPARE(CountPixels(f.image, 0xFF000000), 24 + 6);
-    f.canvas.MoveTo(0, 29);
-    f.canvas.LineTo(29, 0);
+    TFixture f(Surface(30, 30));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(2, 10);
+    f.Canvas.LineTo(25, 10);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), QRect(QPoint(2, 10), QPoint(25, 10)));
+    f.Canvas.MoveTo(5, 2);
+    f.Canvas.LineTo(5, 7);
+    QCOMPARE(CountPixels(f.Image, 0xFF000000), 24 + 6);
+    f.Canvas.MoveTo(0, 29);
+    f.Canvas.LineTo(29, 0);
     for (int x = 0; x < 30; ++x)
-        QCOMPARE(f.image.pixel(x, 29 - x), 0xFF000000u);
+        QCOMPARE(f.Image.pixel(x, 29 - x), 0xFF000000u);
 }
 
 void tst_Canvas::linePixels()
 {
     // Bresenham steps, halves rounded away from the start.
-    Fixture f(Surface(8, 8));
-    f.canvas.MoveTo(0, 0);
-    f.canvas.LineTo(4, 2);
+    TFixture f(Surface(8, 8));
+    f.Canvas.MoveTo(0, 0);
+    f.Canvas.LineTo(4, 2);
     QImage expected = Surface(8, 8);
     for (QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(2, 1), QPoint(3, 2), QPoint(4, 2)})
         expected.setPixel(p, 0xFF000000);
-    QCOMPARE(f.image, expected);
+    QCOMPARE(f.Image, expected);
 }
 
 void tst_Canvas::clippingKeepsLinePixels_data()
@@ -488,33 +488,33 @@ void tst_Canvas::clippingKeepsLinePixels()
     QFETCH(QPoint, to);
     QFETCH(int, width);
     const QPoint shift(100, 100);
-    Fixture small(Surface(40, 30)), large(Surface(240, 230));
-    for (Fixture* f : {&small, &large}) {
+    TFixture small(Surface(40, 30)), large(Surface(240, 230));
+    for (TFixture* f : {&small, &large}) {
         const QPoint d = f == &large ? shift : QPoint();
-        f->canvas.Pen().SetWidth(width);
-        f->canvas.Pen().SetStyle(psDashDot);
-        f->canvas.MoveTo(from.x() + d.x(), from.y() + d.y());
-        f->canvas.LineTo(to.x() + d.x(), to.y() + d.y());
+        f->Canvas.Pen().SetWidth(width);
+        f->Canvas.Pen().SetStyle(psDashDot);
+        f->Canvas.MoveTo(from.x() + d.x(), from.y() + d.y());
+        f->Canvas.LineTo(to.x() + d.x(), to.y() + d.y());
     }
-    QVERIFY(CountPixels(small.image, 0xFF000000) > 0);
-    QCOMPARE(small.image, large.image.copy(QRect(shift, small.image.size())));
+    QVERIFY(CountPixels(small.Image, 0xFF000000) > 0);
+    QCOMPARE(small.Image, large.Image.copy(QRect(shift, small.Image.size())));
 }
 
 void tst_Canvas::widePenThickness()
 {
     for (int width : {2, 3, 5, 8}) {
-        Fixture f(Surface(60, 60));
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.MoveTo(10, 30);
-        f.canvas.LineTo(50, 30);
-        const QRect extent = Extent(f.image, 0xFFFFFFFF);
+        TFixture f(Surface(60, 60));
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.MoveTo(10, 30);
+        f.Canvas.LineTo(50, 30);
+        const QRect extent = Extent(f.Image, 0xFFFFFFFF);
         QCOMPARE(extent.height(), width);
         QVERIFY(extent.contains(10, 30) && extent.contains(50, 30));
         // Round caps: the ends reach about half the width beyond the points.
         QVERIFY(qAbs(extent.left() - (10 - width / 2)) <= 1);
         QVERIFY(qAbs(extent.right() - (50 + width / 2)) <= 1);
-        QCOMPARE(f.image.pixel(30, 30 - width / 2), 0xFF000000u);
-        QCOMPARE(f.image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
+        QCOMPARE(f.Image.pixel(30, 30 - width / 2), 0xFF000000u);
+        QCOMPARE(f.Image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
     }
 }
 
@@ -534,22 +534,22 @@ void tst_Canvas::rectangleCoverage()
     QFETCH(QRect, corners);
     QFETCH(int, width);
     QFETCH(bool, reversed);
-    Fixture f(Surface(60, 60));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.Pen().SetColor(0xFF0000);
-    f.canvas.Brush().SetColor(0x0000FF);
+    TFixture f(Surface(60, 60));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Pen().SetColor(0xFF0000);
+    f.Canvas.Brush().SetColor(0x0000FF);
     const int x1 = corners.left(), y1 = corners.top(), x2 = x1 + corners.width(),
               y2 = y1 + corners.height();
     if (reversed)
-        f.canvas.Rectangle(x2, y2, x1, y1);
+        f.Canvas.Rectangle(x2, y2, x1, y1);
     else
-        f.canvas.Rectangle(x1, y1, x2, y2);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), corners);
+        f.Canvas.Rectangle(x1, y1, x2, y2);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), corners);
     const int w = qMax(width, 1);
     const QRect inside = corners.adjusted(w, w, -w, -w);
     for (int y = corners.top(); y <= corners.bottom(); ++y)
         for (int x = corners.left(); x <= corners.right(); ++x)
-            QCOMPARE(f.image.pixel(x, y),
+            QCOMPARE(f.Image.pixel(x, y),
                      inside.isValid() && inside.contains(x, y) ? 0xFF0000FFu : 0xFFFF0000u);
 }
 
@@ -570,23 +570,23 @@ void tst_Canvas::penStyles()
     QFETCH(int, width);
     QFETCH(double, inkShare);
     constexpr int length = 960; // a whole number of every pattern's period at both widths
-    Fixture f(Surface(length + 20, 20));
-    f.canvas.Pen().SetStyle(TPenStyle(style));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.MoveTo(10, 10);
-    f.canvas.LineTo(10 + length - 1, 10);
-    const int ink = CountPixels(f.image, 0xFF000000);
+    TFixture f(Surface(length + 20, 20));
+    f.Canvas.Pen().SetStyle(TPenStyle(style));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(10, 10);
+    f.Canvas.LineTo(10 + length - 1, 10);
+    const int ink = CountPixels(f.Image, 0xFF000000);
     // Caps of wide dashed lines add a few pixels at the ends.
     QVERIFY2(qAbs(ink - inkShare * length * width) <= 2 * width * width,
              qPrintable(QString::number(ink)));
 
-    Fixture r(Surface(200, 200));
-    r.canvas.Pen().SetStyle(TPenStyle(style));
-    r.canvas.Pen().SetWidth(width);
-    r.canvas.Brush().SetStyle(bsClear);
-    r.canvas.Rectangle(10, 10, 170, 170);
+    TFixture r(Surface(200, 200));
+    r.Canvas.Pen().SetStyle(TPenStyle(style));
+    r.Canvas.Pen().SetWidth(width);
+    r.Canvas.Brush().SetStyle(bsClear);
+    r.Canvas.Rectangle(10, 10, 170, 170);
     const double outline = 4.0 * 160 * width;
-    QVERIFY(qAbs(CountPixels(r.image, 0xFF000000) - inkShare * outline) <= 0.05 * outline);
+    QVERIFY(qAbs(CountPixels(r.Image, 0xFF000000) - inkShare * outline) <= 0.05 * outline);
 }
 
 void tst_Canvas::brushHatches_data()
@@ -609,16 +609,16 @@ void tst_Canvas::brushHatches()
     QFETCH(int, style);
     QFETCH(QString, shape);
     const QImage before = Noise(32, 32, 3);
-    Fixture f(before);
-    f.canvas.Brush().SetColor(0x00AA00);
-    f.canvas.Brush().SetStyle(TBrushStyle(style));
-    f.canvas.FillRect({0, 0, 32, 32});
+    TFixture f(before);
+    f.Canvas.Brush().SetColor(0x00AA00);
+    f.Canvas.Brush().SetStyle(TBrushStyle(style));
+    f.Canvas.FillRect({0, 0, 32, 32});
     int ink = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const bool painted = f.image.pixel(x, y) == 0xFF00AA00;
-            QVERIFY(painted || f.image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
-            QCOMPARE(painted, f.image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
+            const bool painted = f.Image.pixel(x, y) == 0xFF00AA00;
+            QVERIFY(painted || f.Image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
+            QCOMPARE(painted, f.Image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
             ink += painted;
         }
     if (shape == "none")
@@ -626,13 +626,13 @@ void tst_Canvas::brushHatches()
     const auto fullRows = [&] {
         int n = 0;
         for (int y = 0; y < 8; ++y)
-            n += CountPixels(f.image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
+            n += CountPixels(f.Image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
         return n;
     };
     const auto fullColumns = [&] {
         int n = 0;
         for (int x = 0; x < 8; ++x)
-            n += CountPixels(f.image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
+            n += CountPixels(f.Image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
         return n;
     };
     if (shape == "rows")
@@ -646,23 +646,23 @@ void tst_Canvas::brushHatches()
     }
 
     // The rectangle interior takes the same hatch.
-    Fixture r(before);
-    r.canvas.Pen().SetStyle(psClear);
-    r.canvas.Brush().SetColor(0x00AA00);
-    r.canvas.Brush().SetStyle(TBrushStyle(style));
-    r.canvas.Rectangle(0, 0, 32, 32);
-    QCOMPARE(Changes(r.image, f.image), QRegion());
+    TFixture r(before);
+    r.Canvas.Pen().SetStyle(psClear);
+    r.Canvas.Brush().SetColor(0x00AA00);
+    r.Canvas.Brush().SetStyle(TBrushStyle(style));
+    r.Canvas.Rectangle(0, 0, 32, 32);
+    QCOMPARE(Changes(r.Image, f.Image), QRegion());
 }
 
 void tst_Canvas::denseStylesThinOut()
 {
     int previous = 64 + 1;
     for (int s = int(bsDense1); s <= int(bsDense7); ++s) {
-        Fixture f(Surface(8, 8));
-        f.canvas.Brush().SetColor(clBlack);
-        f.canvas.Brush().SetStyle(TBrushStyle(s));
-        f.canvas.FillRect({0, 0, 8, 8});
-        const int ink = CountPixels(f.image, 0xFF000000);
+        TFixture f(Surface(8, 8));
+        f.Canvas.Brush().SetColor(clBlack);
+        f.Canvas.Brush().SetStyle(TBrushStyle(s));
+        f.Canvas.FillRect({0, 0, 8, 8});
+        const int ink = CountPixels(f.Image, 0xFF000000);
         QVERIFY2(ink < previous && ink > 0, BrushStyleNames[s].data());
         previous = ink;
     }
@@ -680,13 +680,13 @@ void tst_Canvas::patternBitmap()
     QVERIFY(brush.HasPattern());
 
     pattern.Canvas().PlotPoint(0, 0); // the brush holds its own copy
-    Fixture f(Surface(9, 6, 0xFF00FF00));
-    f.canvas.Brush().Assign(brush);
-    f.canvas.FillRect({1, 1, 9, 6});
+    TFixture f(Surface(9, 6, 0xFF00FF00));
+    f.Canvas.Brush().Assign(brush);
+    f.Canvas.FillRect({1, 1, 9, 6});
     for (int y = 1; y < 6; ++y)
         for (int x = 1; x < 9; ++x)
-            QCOMPARE(f.image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
-    QCOMPARE(f.image.pixel(0, 0), 0xFF00FF00u);
+            QCOMPARE(f.Image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
+    QCOMPARE(f.Image.pixel(0, 0), 0xFF00FF00u);
 
     brush.SetStyle(bsSolid);
     QVERIFY(brush.HasPattern());
@@ -715,9 +715,9 @@ void tst_Canvas::stretchDraw()
     picture.SetImage(source);
 
     const auto stretched = [&](TRect r) {
-        Fixture f(Surface(20, 20));
-        f.canvas.StretchDraw(r, &picture);
-        return f.image;
+        TFixture f(Surface(20, 20));
+        f.Canvas.StretchDraw(r, &picture);
+        return f.Image;
     };
     QImage plain = stretched({4, 6, 12, 10});
     QCOMPARE(plain.pixel(4, 6), 0xFFFF0000u);
@@ -742,31 +742,31 @@ void tst_Canvas::stretchDraw()
     // Exactly the picture's size: the same pixels as Draw.
     const QImage noise = Noise(7, 5, 11);
     picture.SetImage(noise);
-    Fixture drawn(Surface(20, 20));
-    drawn.canvas.Draw(3, 4, &picture);
-    QCOMPARE(stretched({3, 4, 10, 9}), drawn.image);
+    TFixture drawn(Surface(20, 20));
+    drawn.Canvas.Draw(3, 4, &picture);
+    QCOMPARE(stretched({3, 4, 10, 9}), drawn.Image);
 }
 
 void tst_Canvas::drawAndStretchSkipEmptyBitmaps()
 {
     TBitmap empty;
-    Fixture f(Surface(10, 10));
-    f.canvas.Draw(0, 0, &empty);
-    f.canvas.Draw(0, 0, nullptr);
-    f.canvas.StretchDraw({0, 0, 10, 10}, &empty);
-    f.canvas.StretchDraw({0, 0, 10, 10}, nullptr);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect());
-    QCOMPARE(f.reported, QRegion());
+    TFixture f(Surface(10, 10));
+    f.Canvas.Draw(0, 0, &empty);
+    f.Canvas.Draw(0, 0, nullptr);
+    f.Canvas.StretchDraw({0, 0, 10, 10}, &empty);
+    f.Canvas.StretchDraw({0, 0, 10, 10}, nullptr);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), QRect());
+    QCOMPARE(f.Reported, QRegion());
 }
 
 void tst_Canvas::textOut()
 {
     const QImage before = Noise(120, 40, 5);
-    Fixture f(before);
-    f.canvas.Font().SetColor(0x0000FF);
-    f.canvas.Font().SetHeight(20);
-    f.canvas.TextOut(10, 8, QStringLiteral("Hello"));
-    const QRegion changed = Changes(before, f.image);
+    TFixture f(before);
+    f.Canvas.Font().SetColor(0x0000FF);
+    f.Canvas.Font().SetHeight(20);
+    f.Canvas.TextOut(10, 8, QStringLiteral("Hello"));
+    const QRegion changed = Changes(before, f.Image);
     QVERIFY(!changed.isEmpty());
     const QFontMetrics metrics([] {
         TFont font;
@@ -780,7 +780,7 @@ void tst_Canvas::textOut()
     for (const QRect& r : changed) // glyph pixels in the font colour, nothing else painted
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                QCOMPARE(f.image.pixel(x, y), 0xFF0000FFu);
+                QCOMPARE(f.Image.pixel(x, y), 0xFF0000FFu);
 }
 
 void tst_Canvas::textOutMatchesQt_data()
@@ -817,13 +817,13 @@ void tst_Canvas::textOutMatchesQt()
     font.SetUnderline(style.contains('u'));
     font.SetColor(0xFF00FF);
     const QImage before = Noise(120, 40, 5);
-    Fixture f(before);
-    f.canvas.Font().Assign(font);
-    f.canvas.Brush().SetColor(0x00FF00);
-    f.canvas.Pen().SetMode(pmXor);
-    f.canvas.TextOut(at.x(), at.y(), text);
-    QCOMPARE(f.image, QtText(before, font, at, text));
-    QVERIFY((Changes(before, f.image) - f.reported).isEmpty());
+    TFixture f(before);
+    f.Canvas.Font().Assign(font);
+    f.Canvas.Brush().SetColor(0x00FF00);
+    f.Canvas.Pen().SetMode(pmXor);
+    f.Canvas.TextOut(at.x(), at.y(), text);
+    QCOMPARE(f.Image, QtText(before, font, at, text));
+    QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
 }
 
 void tst_Canvas::textRectAlignment_data()
@@ -842,11 +842,11 @@ void tst_Canvas::textRectAlignment()
     QFETCH(int, h);
     QFETCH(int, v);
     const QRect box(20, 10, 160, 80);
-    Fixture f(Surface(200, 100));
-    f.canvas.Font().SetHeight(16);
-    f.canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
+    TFixture f(Surface(200, 100));
+    f.Canvas.Font().SetHeight(16);
+    f.Canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
                       box.top(), QStringLiteral("Wxg"), (1 << h) + (1 << (v + 3)));
-    const QRect ink = Extent(f.image, 0xFFFFFFFF);
+    const QRect ink = Extent(f.Image, 0xFFFFFFFF);
     QVERIFY(box.contains(ink));
     const int leftGap = ink.left() - box.left(), rightGap = box.right() - ink.right();
     const int topGap = ink.top() - box.top(), bottomGap = box.bottom() - ink.bottom();
@@ -865,24 +865,24 @@ void tst_Canvas::textRectAlignment()
 
 void tst_Canvas::textRectClipsAndTakesTextLiterally()
 {
-    Fixture f(Surface(200, 60));
-    f.canvas.Font().SetHeight(30);
-    f.canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
-    QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.image, 0xFFFFFFFF)));
-    QVERIFY(!Extent(f.image, 0xFFFFFFFF).isEmpty());
+    TFixture f(Surface(200, 60));
+    f.Canvas.Font().SetHeight(30);
+    f.Canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
+    QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.Image, 0xFFFFFFFF)));
+    QVERIFY(!Extent(f.Image, 0xFFFFFFFF).isEmpty());
 
     // "&" is a character like any other, not a mnemonic marker.
     const auto inkWidth = [](const QString& text) {
-        Fixture t(Surface(200, 40));
-        t.canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
-        return Extent(t.image, 0xFFFFFFFF).width();
+        TFixture t(Surface(200, 40));
+        t.Canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
+        return Extent(t.Image, 0xFFFFFFFF).width();
     };
     QVERIFY(inkWidth(QStringLiteral("&&&x")) > inkWidth(QStringLiteral("&x")));
 
-    Fixture e(Surface(50, 50));
-    e.canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
-    e.canvas.TextOut(0, 0, QString());
-    QCOMPARE(Extent(e.image, 0xFFFFFFFF), QRect());
+    TFixture e(Surface(50, 50));
+    e.Canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
+    e.Canvas.TextOut(0, 0, QString());
+    QCOMPARE(Extent(e.Image, 0xFFFFFFFF), QRect());
 }
 
 void tst_Canvas::textRectMatchesQt_data()
@@ -930,11 +930,11 @@ void tst_Canvas::textRectMatchesQt()
     font.SetHeight(16);
     font.SetColor(0x0000FF);
     const QImage before = Noise(200, 100, 13);
-    Fixture f(before);
-    f.canvas.Font().Assign(font);
-    f.canvas.Brush().SetColor(0xFF0000);
-    f.canvas.Pen().SetColor(0x00FF00);
-    f.canvas.TextRect({r[0], r[1], r[2], r[3]}, origin.x(), origin.y(), text, flags);
+    TFixture f(before);
+    f.Canvas.Font().Assign(font);
+    f.Canvas.Brush().SetColor(0xFF0000);
+    f.Canvas.Pen().SetColor(0x00FF00);
+    f.Canvas.TextRect({r[0], r[1], r[2], r[3]}, origin.x(), origin.y(), text, flags);
 
     const int left = qMin(origin.x(), r[2]), right = qMax(origin.x(), r[2]);
     const int top = qMin(origin.y(), r[3]), bottom = qMax(origin.y(), r[3]);
@@ -954,8 +954,8 @@ void tst_Canvas::textRectMatchesQt()
                     place(flags, TCanvas::tfBottom, TCanvas::tfVCenter, top, spareY));
     const QRect clip(QPoint(left, top), QPoint(right - 1, bottom - 1));
     const QImage expected = clip.isEmpty() ? before : QtText(before, font, at, text, clip);
-    QCOMPARE(f.image, expected);
-    QVERIFY((Changes(before, f.image) - f.reported).isEmpty());
+    QCOMPARE(f.Image, expected);
+    QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
 }
 
 void tst_Canvas::textIsDrawnAsTyped_data()
@@ -1003,82 +1003,82 @@ void tst_Canvas::textIsDrawnAsTyped()
     const QImage before = Noise(160, 40, 21);
     const QImage expected = QtText(before, font, {7, 9}, standIn);
 
-    Fixture out(before), rect(before);
-    out.canvas.Font().Assign(font);
-    out.canvas.TextOut(7, 9, text);
-    QCOMPARE(out.image, expected);
-    rect.canvas.Font().Assign(font);
-    rect.canvas.TextRect({7, 9, 160, 40}, 7, 9, text, TCanvas::tfLeft | TCanvas::tfTop);
-    QCOMPARE(rect.image, expected);
+    TFixture out(before), rect(before);
+    out.Canvas.Font().Assign(font);
+    out.Canvas.TextOut(7, 9, text);
+    QCOMPARE(out.Image, expected);
+    rect.Canvas.Font().Assign(font);
+    rect.Canvas.TextRect({7, 9, 160, 40}, 7, 9, text, TCanvas::tfLeft | TCanvas::tfTop);
+    QCOMPARE(rect.Image, expected);
 }
 
 void tst_Canvas::extremeCoordinates()
 {
-    Fixture f(Surface(40, 30));
+    TFixture f(Surface(40, 30));
     TBitmap picture;
     picture.SetImage(Noise(5, 5, 1));
     for (int width : {0, 1, 100}) {
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.MoveTo(INT_MIN, INT_MIN);
-        f.canvas.LineTo(INT_MAX, INT_MAX);
-        f.canvas.MoveTo(INT_MAX, INT_MIN);
-        f.canvas.LineTo(INT_MIN, INT_MAX);
-        f.canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-        f.canvas.Rectangle(INT_MAX, 5, INT_MAX - 3, 9);
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.MoveTo(INT_MIN, INT_MIN);
+        f.Canvas.LineTo(INT_MAX, INT_MAX);
+        f.Canvas.MoveTo(INT_MAX, INT_MIN);
+        f.Canvas.LineTo(INT_MIN, INT_MAX);
+        f.Canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+        f.Canvas.Rectangle(INT_MAX, 5, INT_MAX - 3, 9);
     }
-    f.canvas.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, &picture);
-    f.canvas.StretchDraw({INT_MAX, INT_MAX, INT_MIN, INT_MIN}, &picture);
-    f.canvas.Draw(INT_MAX, INT_MAX, &picture);
-    f.canvas.Draw(INT_MIN, INT_MIN, &picture);
-    f.canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
-    f.canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
-    f.canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
+    f.Canvas.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, &picture);
+    f.Canvas.StretchDraw({INT_MAX, INT_MAX, INT_MIN, INT_MIN}, &picture);
+    f.Canvas.Draw(INT_MAX, INT_MAX, &picture);
+    f.Canvas.Draw(INT_MIN, INT_MIN, &picture);
+    f.Canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    f.Canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
+    f.Canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
     for (int flags : {1 | 8, 2 | 16, 4 | 32})
-        f.canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN,
+        f.Canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN,
                           QStringLiteral("x"), flags);
-    f.canvas.PlotPoint(INT_MIN, INT_MAX);
+    f.Canvas.PlotPoint(INT_MIN, INT_MAX);
 
     // Far ends still give the visible part exactly.
-    Fixture line(Surface(40, 30));
-    line.canvas.MoveTo(INT_MIN, 10);
-    line.canvas.LineTo(INT_MAX, 10);
-    QCOMPARE(Extent(line.image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
-    QCOMPARE(CountPixels(line.image, 0xFF000000), 40);
-    line.canvas.Pen().SetWidth(100);
-    line.canvas.MoveTo(20, INT_MIN);
-    line.canvas.LineTo(20, INT_MAX);
-    QCOMPARE(CountPixels(line.image, 0xFF000000), 40 * 30);
+    TFixture line(Surface(40, 30));
+    line.Canvas.MoveTo(INT_MIN, 10);
+    line.Canvas.LineTo(INT_MAX, 10);
+    QCOMPARE(Extent(line.Image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
+    QCOMPARE(CountPixels(line.Image, 0xFF000000), 40);
+    line.Canvas.Pen().SetWidth(100);
+    line.Canvas.MoveTo(20, INT_MIN);
+    line.Canvas.LineTo(20, INT_MAX);
+    QCOMPARE(CountPixels(line.Image, 0xFF000000), 40 * 30);
 }
 
 void tst_Canvas::reportedRegionCoversChanges()
 {
-    for (const Figure& figure : Figures()) {
+    for (const TFigure& figure : Figures()) {
         for (int width : {1, 6}) {
             const QImage before = Noise(60, 60, 9);
-            Fixture f(before);
-            f.canvas.Pen().SetWidth(width);
-            f.canvas.Pen().SetMode(pmNot);
-            f.canvas.Brush().SetStyle(bsClear);
-            figure.draw(f.canvas);
-            const QRegion changed = Changes(before, f.image);
-            QVERIFY2((changed - f.reported).isEmpty(), figure.name);
+            TFixture f(before);
+            f.Canvas.Pen().SetWidth(width);
+            f.Canvas.Pen().SetMode(pmNot);
+            f.Canvas.Brush().SetStyle(bsClear);
+            figure.Draw(f.Canvas);
+            const QRegion changed = Changes(before, f.Image);
+            QVERIFY2((changed - f.Reported).isEmpty(), figure.Name);
         }
     }
     // An outline reports its edge strips, not its bounding box.
-    Fixture big(Surface(400, 300));
-    big.canvas.Brush().SetStyle(bsClear);
-    big.canvas.Rectangle(10, 10, 390, 290);
+    TFixture big(Surface(400, 300));
+    big.Canvas.Brush().SetStyle(bsClear);
+    big.Canvas.Rectangle(10, 10, 390, 290);
     qint64 area = 0;
-    for (const QRect& r : big.reported)
+    for (const QRect& r : big.Reported)
         area += qint64(r.width()) * r.height();
     QCOMPARE(area, qint64(2 * 380 + 2 * 278));
 
     // A long diagonal line reports little more than its pixels.
-    Fixture diagonal(Surface(400, 300));
-    diagonal.canvas.MoveTo(0, 0);
-    diagonal.canvas.LineTo(399, 299);
+    TFixture diagonal(Surface(400, 300));
+    diagonal.Canvas.MoveTo(0, 0);
+    diagonal.Canvas.LineTo(399, 299);
     area = 0;
-    for (const QRect& r : diagonal.reported)
+    for (const QRect& r : diagonal.Reported)
         area += qint64(r.width()) * r.height();
     QVERIFY(area < 400 * 300 / 10);
 }
