@@ -26,7 +26,7 @@ public:
     // and every glyph's ink, which may reach beyond it (italics, accents).
     QRect Bounds() const { return FBounds; }
 
-    // Draws the line with its top-left at (x, y) in the painter's pen.
+    // Draws the line with its top-left at topLeft, in the painter's pen.
     void Draw(QPainter& painter, QPointF topLeft) const;
 
 private:
