@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "EGraphicsError.h"
+#include "TGraphicsError.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,77 +22,58 @@ namespace PictureFile {
 
 namespace {
 
-[[noreturn]] void throwOpenError(const QString& path)
+[[noreturn]] void ThrowOpenError(const QString& path)
 {
-    throw EGraphicsError(("Cannot open file " + path).toUtf8().toStdString());
+    throw TGraphicsError(("Cannot open file " + path).toUtf8().toStdString());
 }
 
-[[noreturn]] void throwFormatError()
+[[noreturn]] void ThrowFormatError()
 {
-    throw EGraphicsError("Image format not recognized");
+    throw TGraphicsError("Image format not recognized");
 }
 
-class FileDescriptor
+// Reads to end of file; sizeHint is only a first guess. A read error or a file past
+// MaxFileBytes is a format error: the file was there, its contents are not a picture.
+QByteArray ReadToEnd(int fd, qint64 sizeHint)
 {
-public:
-    explicit FileDescriptor(int fd)
-        : FFd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-// Reads to end of file; st_size is only a first guess (files in /proc report 0).
-// Returns false on a read error; a file past MaxFileBytes is a format error.
-bool readToEnd(int fd, qint64 sizeHint, QByteArray& bytes)
-{
+    QByteArray bytes;
     bytes.resize(std::clamp<qint64>(sizeHint, 0, MaxFileBytes) + 1);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size()) {
             if (used > MaxFileBytes)
-                throwFormatError();
+                ThrowFormatError();
             bytes.resize(std::min<qint64>(std::max<qint64>(2 * used, 64 << 10), MaxFileBytes + 1));
         }
         const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (n == 0)
             break;
         if (n < 0 && errno != EINTR)
-            return false;
+            ThrowFormatError();
         used += std::max<ssize_t>(n, 0);
     }
     bytes.truncate(used);
-    return true;
+    return bytes;
 }
 
-bool withinBudget(qint64 width, qint64 height)
+bool WithinBudget(qint64 width, qint64 height)
 {
     return width > 0 && height > 0 && height <= MaxDecodedBytes / 4 / width;
 }
 
-quint32 be32(QByteArrayView data, qsizetype at)
+quint32 Be32(QByteArrayView data, qsizetype at)
 {
     return qFromBigEndian<quint32>(data.data() + at);
 }
-quint32 le32(QByteArrayView data, qsizetype at)
+quint32 Le32(QByteArrayView data, qsizetype at)
 {
     return qFromLittleEndian<quint32>(data.data() + at);
 }
-quint16 le16(QByteArrayView data, qsizetype at)
+quint16 Le16(QByteArrayView data, qsizetype at)
 {
     return qFromLittleEndian<quint16>(data.data() + at);
 }
-uchar byteAt(QByteArrayView data, qsizetype at)
+uchar ByteAt(QByteArrayView data, qsizetype at)
 {
     return uchar(data[at]);
 }
@@ -101,7 +82,7 @@ uchar byteAt(QByteArrayView data, qsizetype at)
 
 // Whether the zlib stream split over the parts inflates to more than limit bytes. A stream
 // that breaks or ends sooner is left to the decoder, which reports it.
-bool inflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
+bool InflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
 {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
@@ -134,12 +115,12 @@ bool inflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
 constexpr char PngSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr qsizetype PngSignatureSize = 8;
 
-bool isPng(QByteArrayView data)
+bool IsPng(QByteArrayView data)
 {
     return data.startsWith(QByteArrayView(PngSignature, PngSignatureSize));
 }
 
-struct PngHeader
+struct TPngHeader
 {
     qint64 Width = 0, Height = 0;
     int Depth = 0, ColorType = 0, Interlace = 0;
@@ -147,7 +128,7 @@ struct PngHeader
 
 // Bytes of filtered image data libpng expects: a filter byte and the packed pixels per row,
 // for each of the seven passes of an interlaced picture.
-qint64 pngRawSize(const PngHeader& h)
+qint64 PngRawSize(const TPngHeader& h)
 {
     static constexpr std::array<int, 7> channelsOfType{1, 0, 3, 1, 2, 0, 4};
     const int bitsPerPixel = h.ColorType < 7 ? channelsOfType[h.ColorType] * h.Depth : 0;
@@ -156,26 +137,26 @@ qint64 pngRawSize(const PngHeader& h)
     };
     if (h.Interlace == 0)
         return rows(h.Width, h.Height);
-    struct Pass
+    struct TPass
     {
         int X, Y, DX, DY;
     };
-    static constexpr std::array<Pass, 7> adam7{{{0, 0, 8, 8},
-                                                {4, 0, 8, 8},
-                                                {0, 4, 4, 8},
-                                                {2, 0, 4, 4},
-                                                {0, 2, 2, 4},
-                                                {1, 0, 2, 2},
-                                                {0, 1, 1, 2}}};
+    static constexpr std::array<TPass, 7> adam7{{{0, 0, 8, 8},
+                                                 {4, 0, 8, 8},
+                                                 {0, 4, 4, 8},
+                                                 {2, 0, 4, 4},
+                                                 {0, 2, 2, 4},
+                                                 {1, 0, 2, 2},
+                                                 {0, 1, 1, 2}}};
     qint64 total = 0;
-    for (const Pass& p : adam7)
+    for (const TPass& p : adam7)
         total += rows((h.Width - p.X + p.DX - 1) / p.DX, (h.Height - p.Y + p.DY - 1) / p.DY);
     return total;
 }
 
 // libpng inflates any surplus image data after the last row. Up to the picture's own size
 // again, or 1 MiB for a small one, is tolerated: the work stays in proportion to the picture.
-qint64 pngInflateLimit(qint64 rawSize)
+qint64 PngInflateLimit(qint64 rawSize)
 {
     return rawSize + std::max(rawSize, qint64(1) << 20);
 }
@@ -184,14 +165,14 @@ qint64 pngInflateLimit(qint64 rawSize)
 // file is shorter, and it inflates surplus image data to its end. So: every chunk lies inside
 // the bytes, the file reaches IEND (what follows is ignored), the picture is within budget and
 // its compressed data does not inflate far beyond what the picture holds.
-bool pngSound(QByteArrayView data)
+bool PngSound(QByteArrayView data)
 {
-    PngHeader header;
+    TPngHeader header;
     std::vector<QByteArrayView> imageData;
     for (qsizetype at = PngSignatureSize;;) {
         if (data.size() - at < 12)
             return false;
-        const quint32 length = be32(data, at);
+        const quint32 length = Be32(data, at);
         const QByteArrayView type = data.sliced(at + 4, 4);
         if (length > quint64(data.size() - at - 12))
             return false;
@@ -199,9 +180,9 @@ bool pngSound(QByteArrayView data)
         if (at == PngSignatureSize) {
             if (type != "IHDR" || length != 13)
                 return false;
-            header = {be32(body, 0), be32(body, 4), byteAt(body, 8), byteAt(body, 9),
-                      byteAt(body, 12)};
-            if (!withinBudget(header.Width, header.Height))
+            header = {Be32(body, 0), Be32(body, 4), ByteAt(body, 8), ByteAt(body, 9),
+                      ByteAt(body, 12)};
+            if (!WithinBudget(header.Width, header.Height))
                 return false;
         } else if (type == "IDAT") {
             imageData.push_back(body);
@@ -210,22 +191,22 @@ bool pngSound(QByteArrayView data)
         }
         at += 12 + length;
     }
-    return !inflatesBeyond(imageData, pngInflateLimit(pngRawSize(header)));
+    return !InflatesBeyond(imageData, PngInflateLimit(PngRawSize(header)));
 }
 
 // An icon directory may hold whole PNG files, which go to the same decoder.
-bool icoSound(QByteArrayView data)
+bool IcoSound(QByteArrayView data)
 {
     if (data.size() < 6)
         return false;
-    const int entries = le16(data, 4);
+    const int entries = Le16(data, 4);
     for (int i = 0; i < entries; ++i) {
         const qsizetype entry = 6 + 16 * qsizetype(i);
         if (data.size() - entry < 16)
             return false;
-        const quint32 offset = le32(data, entry + 12);
-        if (offset < quint64(data.size()) && isPng(data.sliced(offset)) &&
-            !pngSound(data.sliced(offset)))
+        const quint32 offset = Le32(data, entry + 12);
+        if (offset < quint64(data.size()) && IsPng(data.sliced(offset)) &&
+            !PngSound(data.sliced(offset)))
             return false;
     }
     return true;
@@ -233,41 +214,60 @@ bool icoSound(QByteArrayView data)
 
 // --- JPEG ----------------------------------------------------------------------------------
 
+// The marker codes that follow a 0xff byte and that the walk below tells apart; every other
+// marker begins a segment with a two-byte length.
+namespace JpegMarker {
+constexpr uchar Stuffed = 0x00;      // 0xff 0x00 is a 0xff byte of entropy-coded data
+constexpr uchar Temporary = 0x01;    // TEM: no segment
+constexpr uchar Restart0 = 0xd0;     // RST0: no segment, inside a scan
+constexpr uchar Restart7 = 0xd7;     // RST7, the last of the eight restarts
+constexpr uchar StartOfImage = 0xd8; // SOI: no segment
+constexpr uchar EndOfImage = 0xd9;   // EOI
+constexpr uchar StartOfScan = 0xda;  // SOS: its header, then entropy-coded data
+constexpr uchar Fill = 0xff;         // any number of 0xff may precede a marker
+} // namespace JpegMarker
+
 // Each scan of a progressive JPEG runs over the whole picture and libjpeg takes any number of
 // them: a few kilobytes of repeated scans keep it busy for minutes. Encoders write about ten.
 constexpr int MaxJpegScans = 100;
 
+bool IsJpegRestart(uchar marker)
+{
+    return marker >= JpegMarker::Restart0 && marker <= JpegMarker::Restart7;
+}
+
 // The end of a scan's entropy-coded data: the next marker other than a restart.
-qsizetype jpegScanEnd(QByteArrayView data, qsizetype at)
+qsizetype JpegScanEnd(QByteArrayView data, qsizetype at)
 {
     for (;;) {
         at = data.indexOf('\xff', at);
         if (at < 0 || at + 1 >= data.size())
             return -1;
-        const uchar next = byteAt(data, at + 1);
-        if (next != 0x00 && next != 0xff && (next < 0xd0 || next > 0xd7))
+        const uchar next = ByteAt(data, at + 1);
+        if (next != JpegMarker::Stuffed && next != JpegMarker::Fill && !IsJpegRestart(next))
             return at;
-        at += next == 0xff ? 1 : 2;
+        at += next == JpegMarker::Fill ? 1 : 2;
     }
 }
 
 // libjpeg shows a cut-off file with its missing part in grey, so the markers must run to EOI;
 // the scan count is bounded as above.
-bool jpegSound(QByteArrayView data)
+bool JpegSound(QByteArrayView data)
 {
     int scans = 0;
     for (qsizetype at = 2;;) {
         at = data.indexOf('\xff', at);
         if (at < 0)
             return false;
-        while (at < data.size() && byteAt(data, at) == 0xff)
+        while (at < data.size() && ByteAt(data, at) == JpegMarker::Fill)
             ++at;
         if (at >= data.size())
             return false;
-        const uchar marker = byteAt(data, at++);
-        if (marker == 0xd9)
+        const uchar marker = ByteAt(data, at++);
+        if (marker == JpegMarker::EndOfImage)
             return true;
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8))
+        if (marker == JpegMarker::Temporary || IsJpegRestart(marker) ||
+            marker == JpegMarker::StartOfImage)
             continue;
         if (data.size() - at < 2)
             return false;
@@ -275,10 +275,10 @@ bool jpegSound(QByteArrayView data)
         if (length < 2 || data.size() - at < length)
             return false;
         at += length;
-        if (marker == 0xda) {
+        if (marker == JpegMarker::StartOfScan) {
             if (++scans > MaxJpegScans)
                 return false;
-            at = jpegScanEnd(data, at);
+            at = JpegScanEnd(data, at);
             if (at < 0)
                 return false;
         }
@@ -288,11 +288,11 @@ bool jpegSound(QByteArrayView data)
 // --- BMP -----------------------------------------------------------------------------------
 
 // Run-length data is complete when it reaches its end-of-bitmap code.
-bool bmpRleComplete(QByteArrayView data, qsizetype at, bool fourBit)
+bool BmpRleComplete(QByteArrayView data, qsizetype at, bool fourBit)
 {
     while (data.size() - at >= 2) {
-        const uchar count = byteAt(data, at);
-        const uchar code = byteAt(data, at + 1);
+        const uchar count = ByteAt(data, at);
+        const uchar code = ByteAt(data, at + 1);
         at += 2;
         if (count != 0 || code == 0)
             continue;
@@ -305,22 +305,22 @@ bool bmpRleComplete(QByteArrayView data, qsizetype at, bool fourBit)
 }
 
 // Qt shows a cut-off BMP with its missing rows blank, so the pixel data must all be there.
-bool bmpComplete(QByteArrayView data)
+bool BmpComplete(QByteArrayView data)
 {
     if (data.size() < 26)
         return false;
-    const quint32 offset = le32(data, 10);
-    const bool core = le32(data, 14) == 12;
+    const quint32 offset = Le32(data, 10);
+    const bool core = Le32(data, 14) == 12;
     if (!core && data.size() < 34)
         return false;
-    const qint64 width = core ? le16(data, 18) : qint32(le32(data, 18));
-    const qint64 height = core ? le16(data, 20) : qint32(le32(data, 22));
-    const int bitCount = le16(data, core ? 24 : 28);
-    const quint32 compression = core ? 0 : le32(data, 30);
+    const qint64 width = core ? Le16(data, 18) : qint32(Le32(data, 18));
+    const qint64 height = core ? Le16(data, 20) : qint32(Le32(data, 22));
+    const int bitCount = Le16(data, core ? 24 : 28);
+    const quint32 compression = core ? 0 : Le32(data, 30);
     if (offset >= quint64(data.size()))
         return false;
     if (compression == 1 || compression == 2)
-        return bmpRleComplete(data, offset, compression == 2);
+        return BmpRleComplete(data, offset, compression == 2);
     if (compression != 0 && compression != 3 && compression != 6)
         return true;
     const qint64 stride = (std::abs(width) * bitCount + 31) / 32 * 4;
@@ -330,10 +330,10 @@ bool bmpComplete(QByteArrayView data)
 // --- GIF -----------------------------------------------------------------------------------
 
 // Sub-blocks run to an empty one; returns where it ends, or -1 past the data.
-qsizetype gifSubBlocksEnd(QByteArrayView data, qsizetype at)
+qsizetype GifSubBlocksEnd(QByteArrayView data, qsizetype at)
 {
     while (at < data.size()) {
-        const int length = byteAt(data, at);
+        const int length = ByteAt(data, at);
         at += 1 + length;
         if (length == 0)
             return at;
@@ -341,27 +341,27 @@ qsizetype gifSubBlocksEnd(QByteArrayView data, qsizetype at)
     return -1;
 }
 
-qsizetype gifColourTableSize(uchar flags)
+qsizetype GifColourTableSize(uchar flags)
 {
     return flags & 0x80 ? 3 * (qsizetype(2) << (flags & 7)) : 0;
 }
 
 // Qt shows the pixels of a cut-off GIF that arrived, so the first picture's data must end.
-bool gifComplete(QByteArrayView data)
+bool GifComplete(QByteArrayView data)
 {
     if (data.size() < 13)
         return false;
-    qsizetype at = 13 + gifColourTableSize(byteAt(data, 10));
+    qsizetype at = 13 + GifColourTableSize(ByteAt(data, 10));
     while (at >= 0 && at < data.size()) {
-        const uchar block = byteAt(data, at);
+        const uchar block = ByteAt(data, at);
         if (block == ',') {
             if (data.size() - at < 11)
                 return false;
-            return gifSubBlocksEnd(data, at + 11 + gifColourTableSize(byteAt(data, at + 9))) >= 0;
+            return GifSubBlocksEnd(data, at + 11 + GifColourTableSize(ByteAt(data, at + 9))) >= 0;
         }
         if (block != '!')
             return false;
-        at = gifSubBlocksEnd(data, at + 2);
+        at = GifSubBlocksEnd(data, at + 2);
     }
     return false;
 }
@@ -370,7 +370,7 @@ bool gifComplete(QByteArrayView data)
 
 // Qt fills a cut-off XBM with white, so there must be a byte for every eight pixels of a row,
 // each written as 0x and two digits.
-bool xbmComplete(QByteArrayView data, QSize size)
+bool XbmComplete(QByteArrayView data, QSize size)
 {
     const qsizetype needed = qsizetype(size.height()) * ((size.width() + 7) / 8);
     qsizetype found = 0;
@@ -381,24 +381,24 @@ bool xbmComplete(QByteArrayView data, QSize size)
 }
 
 // Checks that run before the decoder reads a header, against traps of that decoder.
-bool structureSound(const QByteArray& format, QByteArrayView data)
+bool StructureSound(const QByteArray& format, QByteArrayView data)
 {
     if (format == "png")
-        return pngSound(data);
+        return PngSound(data);
     if (format == "jpeg" || format == "jpg")
-        return jpegSound(data);
+        return JpegSound(data);
     if (format == "bmp")
-        return bmpComplete(data);
+        return BmpComplete(data);
     if (format == "ico" || format == "cur")
-        return icoSound(data);
+        return IcoSound(data);
     if (format == "gif")
-        return gifComplete(data);
+        return GifComplete(data);
     return true;
 }
 
 } // namespace
 
-QByteArray ReadBytes(const QString& path)
+TOpenFile::TOpenFile(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     // Opening a device can act by itself (a tape rewinds, a watchdog arms), so only regular
@@ -406,15 +406,25 @@ QByteArray ReadBytes(const QString& path)
     struct stat st;
     // A name with a NUL in it would open only the part before the NUL.
     if (name.contains('\0') || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        throwOpenError(path);
-    const FileDescriptor file(
-        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        throwOpenError(path);
-    QByteArray bytes;
-    if (!readToEnd(file.Get(), st.st_size, bytes))
-        throwOpenError(path);
-    return bytes;
+        ThrowOpenError(path);
+    FFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (FFd < 0)
+        ThrowOpenError(path);
+    if (::fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(FFd);
+        ThrowOpenError(path);
+    }
+    FSizeHint = st.st_size;
+}
+
+TOpenFile::~TOpenFile()
+{
+    ::close(FFd);
+}
+
+QByteArray TOpenFile::ReadAll() const
+{
+    return ReadToEnd(FFd, FSizeHint);
 }
 
 QImage Decode(const QByteArray& bytes)
@@ -428,17 +438,17 @@ QImage Decode(const QByteArray& bytes)
     QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
 
     const QByteArray format = reader.format();
-    if (format.isEmpty() || !structureSound(format, bytes))
-        throwFormatError();
+    if (format.isEmpty() || !StructureSound(format, bytes))
+        ThrowFormatError();
     const QSize size = reader.size();
-    if (size.isValid() && !withinBudget(size.width(), size.height()))
-        throwFormatError();
-    if (format == "xbm" && !xbmComplete(bytes, size))
-        throwFormatError();
+    if (size.isValid() && !WithinBudget(size.width(), size.height()))
+        ThrowFormatError();
+    if (format == "xbm" && !XbmComplete(bytes, size))
+        ThrowFormatError();
     const QImage image = reader.read();
     // The header may have understated the picture; a small native format grows in RGB32.
-    if (image.isNull() || !withinBudget(image.width(), image.height()))
-        throwFormatError();
+    if (image.isNull() || !WithinBudget(image.width(), image.height()))
+        ThrowFormatError();
     return image.convertToFormat(QImage::Format_RGB32);
 }
 

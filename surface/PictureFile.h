@@ -12,13 +12,30 @@ namespace PictureFile {
 inline constexpr qint64 MaxFileBytes = qint64(256) << 20;
 inline constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
 
-// All bytes of a regular file. Throws EGraphicsError("Cannot open file <path>")
-// when the path cannot be opened for reading or is not a regular file (a FIFO,
-// a device, a socket or a directory). Never blocks.
-QByteArray ReadBytes(const QString& path);
+// A regular file open for reading. Opening and reading fail apart, so that a
+// caller can tell a file that is not there from one whose contents are bad.
+class TOpenFile
+{
+public:
+    // Throws TGraphicsError("Cannot open file <path>") when the path cannot be
+    // opened for reading or is not a regular file (a FIFO, a device, a socket or
+    // a directory). Never blocks.
+    explicit TOpenFile(const QString& path);
+    ~TOpenFile();
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+
+    // All bytes of the file. Throws TGraphicsError("Image format not recognized")
+    // when reading fails or the file holds more than MaxFileBytes.
+    QByteArray ReadAll() const;
+
+private:
+    int FFd;
+    qint64 FSizeHint; // st_size; files in /proc report 0
+};
 
 // The picture in the bytes, in RGB32, its format recognised from the contents.
-// Throws EGraphicsError("Image format not recognized") when no format is
+// Throws TGraphicsError("Image format not recognized") when no format is
 // recognised, the data is broken, or the picture would exceed MaxDecodedBytes.
 QImage Decode(const QByteArray& bytes);
 

@@ -1,6 +1,7 @@
 #pragma once
-// Pixel work behind TCanvas: pen-mode arithmetic, span fills, line rasterising
-// and picture copies, each clipped to the image before any pixel is visited.
+// Pixel work behind TCanvas: span fills (RasterFill.cpp), line rasterising
+// (RasterLine.cpp) and picture copies (RasterCopy.cpp), each clipped to the image
+// before any pixel is visited. The pen-mode kernels they share are in RasterKernels.h.
 
 #include "TGraphics.h"
 
@@ -16,32 +17,36 @@ class TBrush;
 
 namespace Raster {
 
-using Pixel = std::uint32_t;
+using TPixel = std::uint32_t;
 
 // The opaque RGB32 pixel of a colour (see ToQColor).
-Pixel ToPixel(TColor color);
+TPixel ToPixel(TColor color);
+
+// --- fills ---
 
 // What a fill puts on a pixel: one colour, a colour through an 8x8 hatch mask
 // (gaps untouched), or a tiled picture.
-struct Fill
+enum class TFillKind : std::uint8_t { None, Solid, Hatch, Pattern };
+struct TFill
 {
-    enum class Kind : std::uint8_t { None, Solid, Hatch, Pattern };
-    Kind kind = Kind::None;
-    Pixel color = 0;
-    const std::array<std::uint8_t, 8>* hatch = nullptr;
-    const QImage* pattern = nullptr;
+    TFillKind Kind = TFillKind::None;
+    TPixel Color = 0;
+    const std::array<std::uint8_t, 8>* Hatch = nullptr;
+    const QImage* Pattern = nullptr;
 };
-Fill SolidFill(TColor color);
-Fill BrushFill(const TBrush& brush);
+TFill SolidFill(TColor color);
+TFill BrushFill(const TBrush& brush);
 
 // Combines the fill into every pixel of rect (already inside the image).
-void FillRect(QImage& image, const QRect& rect, const Fill& fill, TPenMode mode);
+void FillRect(QImage& image, const QRect& rect, const TFill& fill, TPenMode mode);
+
+// --- lines ---
 
 // On/off pattern of a pen style, in units of `unit` pixels; starts "on".
-class Dash
+class TDash
 {
 public:
-    Dash(TPenStyle style, int unit);
+    TDash(TPenStyle style, int unit);
     bool Solid() const { return FPeriod == 0; }
     bool On(std::int64_t pos) const
     {
@@ -78,7 +83,7 @@ private:
 
 // Collects touched rows top to bottom or bottom to top, and gives them back as
 // a region of bounding boxes of bands of rows: few rectangles, close to the pixels.
-class RegionBuilder
+class TRegionBuilder
 {
 public:
     void Add(int y, int x0, int x1) // columns x0 .. x1-1 of row y
@@ -122,16 +127,18 @@ private:
     int FTop = 0, FBottom = 0, FLeft = 0, FRight = 0;
 };
 
-struct LinePen
+struct TLinePen
 {
-    Pixel color;
-    TPenMode mode;
-    int width; // <= 1: one pixel wide
-    const Dash& dash;
+    TPixel Color;
+    TPenMode Mode;
+    int Width; // <= 1: one pixel wide
+    const TDash& Dash;
 };
 
 // The pen line from a to b, both ends included; see TCanvas for the pixel rule.
-void Line(QImage& image, TPoint a, TPoint b, const LinePen& pen, RegionBuilder& touched);
+void Line(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched);
+
+// --- copies ---
 
 // Copies src with its top-left at (x, y); returns the rectangle written.
 QRect Blit(QImage& image, int x, int y, const QImage& src);

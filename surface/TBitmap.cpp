@@ -22,8 +22,9 @@ void TBitmap::SetImage(const QImage& image)
 
 void TBitmap::LoadFromFile(const QString& fileName)
 {
-    const QByteArray bytes = PictureFile::ReadBytes(fileName);
+    const PictureFile::TOpenFile file(fileName);
     Replace(QImage());
+    const QByteArray bytes = file.ReadAll();
     if (!bytes.isEmpty())
         Replace(PictureFile::Decode(bytes));
 }
@@ -40,7 +41,7 @@ TCanvas& TBitmap::Canvas()
     return *FCanvas;
 }
 
-void TBitmap::SetOnChange(TCanvas::ChangeHandler handler)
+void TBitmap::SetOnChange(TCanvas::TChangeHandler handler)
 {
     FOnChange = std::move(handler);
 }

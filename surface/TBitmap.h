@@ -27,21 +27,22 @@ public:
     void SetImage(const QImage& image);
     void Assign(const TBitmap& source) { SetImage(source.FImage); }
 
-    // Opens the file (failing with "Cannot open file <path>", picture untouched),
-    // discards the picture, leaves it empty for a file of no bytes, and otherwise
-    // decodes the bytes by their content (failing with "Image format not
-    // recognized", picture empty).
+    // Opens the file (failing with "Cannot open file <path>", picture untouched)
+    // and discards the picture. Then reads the file and decodes its bytes by their
+    // content; a read error, a file too large and contents that are not a picture
+    // all fail with "Image format not recognized", the picture left empty. A file
+    // of no bytes leaves it empty without an error.
     void LoadFromFile(const QString& fileName);
 
     // The canvas drawing into this picture; its changes are passed to the
     // handler set with SetOnChange.
     TCanvas& Canvas();
-    void SetOnChange(TCanvas::ChangeHandler handler);
+    void SetOnChange(TCanvas::TChangeHandler handler);
 
 private:
     void Replace(QImage image);
 
     QImage FImage;
     std::unique_ptr<TCanvas> FCanvas;
-    TCanvas::ChangeHandler FOnChange;
+    TCanvas::TChangeHandler FOnChange;
 };

@@ -2,8 +2,8 @@
 
 #include "Raster.h"
 #include "TBitmap.h"
+#include "TTextLine.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -47,8 +47,8 @@ void TCanvas::LineTo(int X, int Y)
     FPenPos = {X, Y};
     if (!HasPixels() || FPen.Style() == psClear)
         return;
-    const Raster::Dash dash(FPen.Style(), FPen.Width());
-    Raster::RegionBuilder touched;
+    const Raster::TDash dash(FPen.Style(), FPen.Width());
+    Raster::TRegionBuilder touched;
     Raster::Line(*FTarget, from, FPenPos,
                  {Raster::ToPixel(FPen.Color()), FPen.Mode(), FPen.Width(), dash}, touched);
     Changed(touched.Take());
@@ -84,8 +84,8 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
     const QRect inside = Clip(image, leftEnd, topEnd, rightStart, bottomStart);
 
     const TPenMode mode = FPen.Mode();
-    const Raster::Fill pen = Raster::SolidFill(FPen.Color());
-    const Raster::Dash dash(FPen.Style(), int(w));
+    const Raster::TFill pen = Raster::SolidFill(FPen.Color());
+    const Raster::TDash dash(FPen.Style(), int(w));
     const auto stroke = [&](const QRect& strip, bool alongX) {
         if (strip.isEmpty())
             return;
@@ -111,8 +111,8 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
         stroke(right, false);
         touched = QRegion(top) + left + right + bottom;
     }
-    const Raster::Fill brush = Raster::BrushFill(FBrush);
-    if (brush.kind != Raster::Fill::Kind::None && !inside.isEmpty()) {
+    const Raster::TFill brush = Raster::BrushFill(FBrush);
+    if (brush.Kind != Raster::TFillKind::None && !inside.isEmpty()) {
         Raster::FillRect(*FTarget, inside, brush, mode);
         touched += inside;
     }
@@ -124,8 +124,8 @@ void TCanvas::FillRect(const TRect& R)
     if (!HasPixels())
         return;
     const QRect area = ClipNormalized(*FTarget, R);
-    const Raster::Fill brush = Raster::BrushFill(FBrush);
-    if (area.isEmpty() || brush.kind == Raster::Fill::Kind::None)
+    const Raster::TFill brush = Raster::BrushFill(FBrush);
+    if (area.isEmpty() || brush.Kind == Raster::TFillKind::None)
         return;
     Raster::FillRect(*FTarget, area, brush, pmCopy);
     Changed(area);
@@ -145,27 +145,29 @@ void TCanvas::StretchDraw(const TRect& R, const TBitmap* bitmap)
 
 void TCanvas::TextOut(int X, int Y, const QString& text)
 {
-    if (HasPixels())
-        PaintText(TextFont(), X, Y, text, FTarget->rect());
+    if (HasPixels() && !text.isEmpty())
+        PaintText(TTextLine(TextFont(), text), X, Y, FTarget->rect());
 }
 
 void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& text, int Flags)
 {
     if (!HasPixels() || text.isEmpty())
         return;
-    const QFont font = TextFont();
-    const QFontMetrics metrics(font);
-    const std::int64_t width = metrics.horizontalAdvance(text), height = metrics.height();
-    std::int64_t x = X, y = Y;
+    // The text's own rectangle, its corners (X, Y) and R's bottom-right in either order.
+    const std::int64_t left = std::min(X, R.Right), right = std::max(X, R.Right);
+    const std::int64_t top = std::min(Y, R.Bottom), bottom = std::max(Y, R.Bottom);
+    const TTextLine line(TextFont(), text);
+    // Centred text starts half the spare room in, rounded down (>> 1 floors).
+    std::int64_t x = left, y = top;
     if (Flags & tfRight)
-        x = R.Right - width;
+        x = right - line.Width();
     else if (Flags & tfCenter)
-        x += (R.Right - x - width) / 2;
+        x = left + ((right - left - line.Width()) >> 1);
     if (Flags & tfBottom)
-        y = R.Bottom - height;
+        y = bottom - line.Height();
     else if (Flags & tfVCenter)
-        y += (R.Bottom - y - height) / 2;
-    PaintText(font, x, y, text, ClipNormalized(*FTarget, R));
+        y = top + ((bottom - top - line.Height()) >> 1);
+    PaintText(line, x, y, Clip(*FTarget, left, top, right, bottom));
 }
 
 QFont TCanvas::TextFont() const
@@ -175,30 +177,22 @@ QFont TCanvas::TextFont() const
     return font;
 }
 
-void TCanvas::PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
-                        const QRect& clip)
+void TCanvas::PaintText(const TTextLine& line, std::int64_t x, std::int64_t y, const QRect& clip)
 {
-    if (text.isEmpty() || clip.isEmpty())
+    if (clip.isEmpty())
         return;
-    const QFontMetrics metrics(font);
-    // Glyphs may reach beyond the advance box (italics, accents): take both.
-    const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
-    const std::int64_t left = x + std::min(0, ink.left());
-    const std::int64_t right = x + std::max(metrics.horizontalAdvance(text), ink.right() + 1);
-    const std::int64_t top = y + std::min(0, ink.top());
-    const std::int64_t bottom = y + std::max(metrics.height(), ink.bottom() + 1);
-    const QRect touched = Clip(*FTarget, std::max<std::int64_t>(left, clip.left()),
-                               std::max<std::int64_t>(top, clip.top()),
-                               std::min<std::int64_t>(right, clip.right() + 1),
-                               std::min<std::int64_t>(bottom, clip.bottom() + 1));
+    const QRect bounds = line.Bounds();
+    const QRect touched = Clip(*FTarget, std::max<std::int64_t>(x + bounds.left(), clip.left()),
+                               std::max<std::int64_t>(y + bounds.top(), clip.top()),
+                               std::min<std::int64_t>(x + bounds.right() + 1, clip.right() + 1),
+                               std::min<std::int64_t>(y + bounds.bottom() + 1, clip.bottom() + 1));
     if (touched.isEmpty())
         return;
     QPainter painter(FTarget);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
     painter.setClipRect(touched);
-    painter.setFont(font);
     painter.setPen(QColor::fromRgb(Raster::ToPixel(FFont.Color())));
-    painter.drawText(QPointF(double(x), double(y + metrics.ascent())), text);
+    line.Draw(painter, QPointF(double(x), double(y)));
     painter.end();
     Changed(touched);
 }

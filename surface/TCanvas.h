@@ -12,6 +12,7 @@
 #include <functional>
 
 class TBitmap;
+class TTextLine;
 
 // A drawing surface over an RGB32 image that its owner provides. Every
 // operation draws at once, clipped to the image, and then hands the owner the
@@ -35,10 +36,22 @@ class TBitmap;
 //   each line's start and each rectangle corner.
 // - Brush hatches and pattern bitmaps are anchored at the image origin; hatch
 //   pixels take the brush colour and the gaps stay untouched.
+// - TextOut and TextRect draw one line of glyphs in the font colour, without
+//   antialiasing and without a background; the brush plays no part. Every
+//   character is drawn as itself: a tab, a line break or a separator is the
+//   font's glyph for it, or the font's missing glyph, never a tab stop or a new
+//   line (see TTextLine).
+// - TextRect(R, X, Y, ...) lays the line out in its own rectangle, from (X, Y)
+//   to R's bottom-right, and clips it to that rectangle; R's left and top play
+//   no part. Corners in either order give the same rectangle, so a negative
+//   width or height is read as the rectangle spanned the other way round; an
+//   empty one draws nothing. Right and bottom alignment put the line box
+//   against the far edge; centred, it starts half the spare room in, rounded
+//   down.
 class TCanvas
 {
 public:
-    using ChangeHandler = std::function<void(const QRegion&)>;
+    using TChangeHandler = std::function<void(const QRegion&)>;
 
     // Text layout flags of TextRect: one horizontal plus one vertical.
     static constexpr int tfLeft = 1;
@@ -54,7 +67,7 @@ public:
 
     // The image drawn into; the owner keeps it alive and may resize it in place.
     void SetTarget(QImage* target) { FTarget = target; }
-    void SetOnChange(ChangeHandler handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler handler) { FOnChange = std::move(handler); }
 
     TPen& Pen() { return FPen; }
     const TPen& Pen() const { return FPen; }
@@ -78,12 +91,11 @@ private:
     bool HasPixels() const { return FTarget && !FTarget->isNull(); }
     void Changed(const QRegion& region);
     QFont TextFont() const;
-    // Draws text in font with its top-left at (x, y), clipped to clip (inside the image).
-    void PaintText(const QFont& font, std::int64_t x, std::int64_t y, const QString& text,
-                   const QRect& clip);
+    // Draws the line with its top-left at (x, y), clipped to clip (inside the image).
+    void PaintText(const TTextLine& line, std::int64_t x, std::int64_t y, const QRect& clip);
 
     QImage* FTarget;
-    ChangeHandler FOnChange;
+    TChangeHandler FOnChange;
     TPen FPen;
     TBrush FBrush;
     TFont FFont;

@@ -4,16 +4,18 @@
 #include "TCanvas.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTest>
 #include <climits>
+#include <cmath>
 #include <functional>
 
 namespace {
 
-using Pixel = QRgb;
+using TPixel = QRgb;
 
-QImage Surface(int w, int h, Pixel fill = 0xFFFFFFFF)
+QImage Surface(int w, int h, TPixel fill = 0xFFFFFFFF)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(fill);
@@ -41,7 +43,7 @@ QRegion Changes(const QImage& a, const QImage& b)
     return region;
 }
 
-int CountPixels(const QImage& image, Pixel value)
+int CountPixels(const QImage& image, TPixel value)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -50,7 +52,7 @@ int CountPixels(const QImage& image, Pixel value)
     return n;
 }
 
-QRect Extent(const QImage& image, Pixel background)
+QRect Extent(const QImage& image, TPixel background)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)
@@ -60,26 +62,43 @@ QRect Extent(const QImage& image, Pixel background)
     return box;
 }
 
-// A canvas over its own image that records the regions it reports.
-struct Fixture
+// What Qt itself draws for text in a surface's font: the line box's top-left at
+// topLeft, without antialiasing, clipped to clip unless that is null.
+QImage QtText(QImage image, const TFont& font, QPoint topLeft, const QString& text,
+              const QRect& clip = QRect())
 {
-    QImage image;
-    TCanvas canvas{&image};
-    QRegion reported;
+    QFont qtFont = font.ToQFont();
+    qtFont.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    painter.setFont(qtFont);
+    painter.setPen(QColor::fromRgb(0xFF000000u | font.Color()));
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetrics(qtFont).ascent()), text);
+    return image;
+}
 
-    explicit Fixture(QImage start)
-        : image(std::move(start))
+// A canvas over its own image that records the regions it reports.
+struct TFixture
+{
+    QImage Image;
+    TCanvas Canvas{&Image};
+    QRegion Reported;
+
+    explicit TFixture(QImage start)
+        : Image(std::move(start))
     {
-        canvas.SetOnChange([this](const QRegion& r) { reported += r; });
+        Canvas.SetOnChange([this](const QRegion& r) { Reported += r; });
     }
 };
 
 // The figures every pixel rule is checked on; each draws with the canvas's
 // current pen and brush.
-struct Figure
+struct TFigure
 {
-    const char* name;
-    std::function<void(TCanvas&)> draw;
+    const char* Name;
+    std::function<void(TCanvas&)> Draw;
 };
 
 // The pen line from (x1, y1) to (x2, y2).
@@ -91,9 +110,9 @@ std::function<void(TCanvas&)> Line(int x1, int y1, int x2, int y2)
     };
 }
 
-const QList<Figure>& Figures()
+const QList<TFigure>& Figures()
 {
-    static const QList<Figure> figures = {
+    static const QList<TFigure> figures = {
         {"line right", Line(3, 20, 55, 24)},
         {"line steep up-left", Line(40, 58, 31, 2)},
         {"line diagonal", Line(50, 50, 10, 10)},
@@ -127,6 +146,8 @@ private slots:
     void penModes_data();
     void penModes();
     void copyingOperationsIgnorePenMode();
+    void rectangleCombinesPatternInEveryMode_data();
+    void rectangleCombinesPatternInEveryMode();
     void inversionRestores_data();
     void inversionRestores();
     void noPixelCombinedTwice_data();
@@ -148,9 +169,15 @@ private slots:
     void stretchDraw();
     void drawAndStretchSkipEmptyBitmaps();
     void textOut();
+    void textOutMatchesQt_data();
+    void textOutMatchesQt();
     void textRectAlignment_data();
     void textRectAlignment();
     void textRectClipsAndTakesTextLiterally();
+    void textRectMatchesQt_data();
+    void textRectMatchesQt();
+    void textIsDrawnAsTyped_data();
+    void textIsDrawnAsTyped();
     void extremeCoordinates();
     void reportedRegionCoversChanges();
 };
@@ -207,29 +234,29 @@ void tst_Canvas::settingSameValueChangesNothing()
 
 void tst_Canvas::penPosition()
 {
-    Fixture f(Surface(20, 20));
+    TFixture f(Surface(20, 20));
     TBitmap bitmap;
     bitmap.SetSize(3, 3);
-    f.canvas.MoveTo(-5, 7);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
-    f.canvas.PlotPoint(1, 1);
-    f.canvas.Rectangle(1, 1, 9, 9);
-    f.canvas.FillRect({0, 0, 4, 4});
-    f.canvas.Draw(2, 2, &bitmap);
-    f.canvas.StretchDraw({0, 0, 9, 9}, &bitmap);
-    f.canvas.TextOut(1, 1, QStringLiteral("x"));
-    f.canvas.TextRect({0, 0, 9, 9}, 0, 0, QStringLiteral("x"), 1 | 8);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{-5, 7}));
-    f.canvas.Pen().SetStyle(psClear);
-    f.canvas.LineTo(12, 3);
-    QCOMPARE(f.canvas.PenPos(), (TPoint{12, 3}));
+    f.Canvas.MoveTo(-5, 7);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{-5, 7}));
+    f.Canvas.PlotPoint(1, 1);
+    f.Canvas.Rectangle(1, 1, 9, 9);
+    f.Canvas.FillRect({0, 0, 4, 4});
+    f.Canvas.Draw(2, 2, &bitmap);
+    f.Canvas.StretchDraw({0, 0, 9, 9}, &bitmap);
+    f.Canvas.TextOut(1, 1, QStringLiteral("x"));
+    f.Canvas.TextRect({0, 0, 9, 9}, 0, 0, QStringLiteral("x"), 1 | 8);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{-5, 7}));
+    f.Canvas.Pen().SetStyle(psClear);
+    f.Canvas.LineTo(12, 3);
+    QCOMPARE(f.Canvas.PenPos(), (TPoint{12, 3}));
 }
 
 // The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
-static Pixel ModeResult(TPenMode mode, Pixel P, Pixel S)
+static TPixel ModeResult(TPenMode mode, TPixel P, TPixel S)
 {
-    const Pixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
-                             P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
+    const TPixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
+                              P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
     return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
 }
 
@@ -252,19 +279,19 @@ void tst_Canvas::penModes()
     QFETCH(uint, pen);
     QFETCH(uint, pixel);
     const auto m = TPenMode(mode);
-    const Pixel expected = ModeResult(m, pen, pixel);
-    const Pixel background = pixel | 0xFF000000;
+    const TPixel expected = ModeResult(m, pen, pixel);
+    const TPixel background = pixel | 0xFF000000;
 
     const auto check = [&](const char* what, auto draw, QPoint at) {
-        Fixture f(Surface(12, 12, background));
-        f.canvas.Pen().SetColor(pen);
-        f.canvas.Pen().SetMode(m);
-        f.canvas.Brush().SetColor(pen);
-        draw(f.canvas);
-        if (f.image.pixel(at) != expected)
+        TFixture f(Surface(12, 12, background));
+        f.Canvas.Pen().SetColor(pen);
+        f.Canvas.Pen().SetMode(m);
+        f.Canvas.Brush().SetColor(pen);
+        draw(f.Canvas);
+        if (f.Image.pixel(at) != expected)
             QFAIL(qPrintable(QStringLiteral("%1: got %2, want %3")
                                  .arg(what)
-                                 .arg(f.image.pixel(at), 8, 16)
+                                 .arg(f.Image.pixel(at), 8, 16)
                                  .arg(expected, 8, 16)));
     };
     check("PlotPoint", [](TCanvas& c) { c.PlotPoint(4, 5); }, {4, 5});
@@ -286,21 +313,55 @@ void tst_Canvas::copyingOperationsIgnorePenMode()
     picture.Canvas().FillRect({0, 0, 4, 4});
 
     for (int m = 0; m < 16; ++m) {
-        Fixture f(Surface(40, 20, 0xFF808080));
-        f.canvas.Pen().SetMode(TPenMode(m));
-        f.canvas.Brush().SetColor(0x00FF00);
-        f.canvas.FillRect({0, 0, 4, 4});
-        f.canvas.Draw(5, 0, &picture);
-        f.canvas.StretchDraw({10, 0, 18, 8}, &picture);
-        f.canvas.Font().SetColor(0xFF0000);
-        f.canvas.TextOut(20, 0, QStringLiteral("M"));
-        QCOMPARE(f.image.pixel(1, 1), 0xFF00FF00u);
-        QCOMPARE(f.image.pixel(6, 1), 0xFF3366CCu);
-        QCOMPARE(f.image.pixel(15, 5), 0xFF3366CCu);
-        QVERIFY2(CountPixels(f.image, 0xFFFF0000) > 0, PenModeNames[m].data());
-        QCOMPARE(CountPixels(f.image, 0xFFFF0000) + CountPixels(f.image, 0xFF808080),
+        TFixture f(Surface(40, 20, 0xFF808080));
+        f.Canvas.Pen().SetMode(TPenMode(m));
+        f.Canvas.Brush().SetColor(0x00FF00);
+        f.Canvas.FillRect({0, 0, 4, 4});
+        f.Canvas.Draw(5, 0, &picture);
+        f.Canvas.StretchDraw({10, 0, 18, 8}, &picture);
+        f.Canvas.Font().SetColor(0xFF0000);
+        f.Canvas.TextOut(20, 0, QStringLiteral("M"));
+        QCOMPARE(f.Image.pixel(1, 1), 0xFF00FF00u);
+        QCOMPARE(f.Image.pixel(6, 1), 0xFF3366CCu);
+        QCOMPARE(f.Image.pixel(15, 5), 0xFF3366CCu);
+        QVERIFY2(CountPixels(f.Image, 0xFFFF0000) > 0, PenModeNames[m].data());
+        QCOMPARE(CountPixels(f.Image, 0xFFFF0000) + CountPixels(f.Image, 0xFF808080),
                  40 * 20 - 16 - 16 - 64);
     }
+}
+
+void tst_Canvas::rectangleCombinesPatternInEveryMode_data()
+{
+    QTest::addColumn<int>("mode");
+    for (int m = 0; m < 16; ++m)
+        QTest::newRow(PenModeNames[m].data()) << m;
+}
+
+// Outline and patterned interior over a varied background, every pixel from the formulas.
+void tst_Canvas::rectangleCombinesPatternInEveryMode()
+{
+    QFETCH(int, mode);
+    const auto m = TPenMode(mode);
+    const QImage pattern = Noise(5, 3, 17), before = Noise(24, 20, 19);
+    TBitmap bitmap;
+    bitmap.SetImage(pattern);
+    const TPixel pen = 0x35A0C3;
+    TFixture f(before);
+    f.Canvas.Pen().SetMode(m);
+    f.Canvas.Pen().SetColor(pen);
+    f.Canvas.Pen().SetWidth(2);
+    f.Canvas.Brush().SetBitmap(&bitmap);
+    f.Canvas.Rectangle(3, 2, 21, 17);
+
+    QImage expected = before;
+    for (int y = 2; y < 17; ++y)
+        for (int x = 3; x < 21; ++x) {
+            const bool outline = x < 5 || x >= 19 || y < 4 || y >= 15;
+            // The pattern is anchored at the image origin.
+            const TPixel source = outline ? pen : pattern.pixel(x % 5, y % 3);
+            expected.setPixel(x, y, ModeResult(m, source, before.pixel(x, y)));
+        }
+    QCOMPARE(f.Image, expected);
 }
 
 // Rows of every figure with every pen style and width, times the given modes.
@@ -314,7 +375,7 @@ static void AddFigureRows(std::initializer_list<TPenMode> modes)
         for (TPenMode mode : modes)
             for (int style = 0; style < int(PenStyleNames.size()); ++style)
                 for (int width : Widths)
-                    QTest::addRow("%s %s %s w%d", Figures()[fig].name,
+                    QTest::addRow("%s %s %s w%d", Figures()[fig].Name,
                                   PenModeNames[int(mode)].data(), PenStyleNames[style].data(),
                                   width)
                         << fig << int(mode) << style << width;
@@ -332,16 +393,16 @@ void tst_Canvas::inversionRestores()
     QFETCH(int, style);
     QFETCH(int, width);
     const QImage before = Noise(60, 60, 7);
-    Fixture f(before);
-    f.canvas.Pen().SetColor(0x5A3C96);
-    f.canvas.Pen().SetMode(TPenMode(mode));
-    f.canvas.Pen().SetStyle(TPenStyle(style));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.Brush().SetStyle(bsDiagCross);
-    f.canvas.Brush().SetColor(0x0F0F0F);
-    Figures()[figure].draw(f.canvas);
-    Figures()[figure].draw(f.canvas);
-    QCOMPARE(Changes(before, f.image), QRegion());
+    TFixture f(before);
+    f.Canvas.Pen().SetColor(0x5A3C96);
+    f.Canvas.Pen().SetMode(TPenMode(mode));
+    f.Canvas.Pen().SetStyle(TPenStyle(style));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Brush().SetStyle(bsDiagCross);
+    f.Canvas.Brush().SetColor(0x0F0F0F);
+    Figures()[figure].Draw(f.Canvas);
+    Figures()[figure].Draw(f.Canvas);
+    QCOMPARE(Changes(before, f.Image), QRegion());
 }
 
 void tst_Canvas::noPixelCombinedTwice_data()
@@ -358,14 +419,14 @@ void tst_Canvas::noPixelCombinedTwice()
     QFETCH(int, style);
     QFETCH(int, width);
     const auto cover = [&](TPenMode m) {
-        Fixture f(Surface(60, 60));
-        f.canvas.Pen().SetColor(clBlack);
-        f.canvas.Pen().SetMode(m);
-        f.canvas.Pen().SetStyle(TPenStyle(style));
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.Brush().SetColor(clBlack);
-        Figures()[figure].draw(f.canvas);
-        return f.image;
+        TFixture f(Surface(60, 60));
+        f.Canvas.Pen().SetColor(clBlack);
+        f.Canvas.Pen().SetMode(m);
+        f.Canvas.Pen().SetStyle(TPenStyle(style));
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.Brush().SetColor(clBlack);
+        Figures()[figure].Draw(f.Canvas);
+        return f.Image;
     };
     QCOMPARE(Changes(cover(TPenMode(mode)), cover(pmCopy)), QRegion());
 }
@@ -382,30 +443,30 @@ void tst_Canvas::thinPenIsOnePixelWide_data()
 void tst_Canvas::thinPenIsOnePixelWide()
 {
     QFETCH(int, width);
-    Fixture f(Surface(30, 30));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.MoveTo(2, 10);
-    f.canvas.LineTo(25, 10);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect(QPoint(2, 10), QPoint(25, 10)));
-    f.canvas.MoveTo(5, 2);
-    f.canvas.LineTo(5, 7);
-    QCOMPARE(CountPixels(f.image, 0xFF000000), 24 + 6);
-    f.canvas.MoveTo(0, 29);
-    f.canvas.LineTo(29, 0);
+    TFixture f(Surface(30, 30));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(2, 10);
+    f.Canvas.LineTo(25, 10);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), QRect(QPoint(2, 10), QPoint(25, 10)));
+    f.Canvas.MoveTo(5, 2);
+    f.Canvas.LineTo(5, 7);
+    QCOMPARE(CountPixels(f.Image, 0xFF000000), 24 + 6);
+    f.Canvas.MoveTo(0, 29);
+    f.Canvas.LineTo(29, 0);
     for (int x = 0; x < 30; ++x)
-        QCOMPARE(f.image.pixel(x, 29 - x), 0xFF000000u);
+        QCOMPARE(f.Image.pixel(x, 29 - x), 0xFF000000u);
 }
 
 void tst_Canvas::linePixels()
 {
     // Bresenham steps, halves rounded away from the start.
-    Fixture f(Surface(8, 8));
-    f.canvas.MoveTo(0, 0);
-    f.canvas.LineTo(4, 2);
+    TFixture f(Surface(8, 8));
+    f.Canvas.MoveTo(0, 0);
+    f.Canvas.LineTo(4, 2);
     QImage expected = Surface(8, 8);
     for (QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(2, 1), QPoint(3, 2), QPoint(4, 2)})
         expected.setPixel(p, 0xFF000000);
-    QCOMPARE(f.image, expected);
+    QCOMPARE(f.Image, expected);
 }
 
 void tst_Canvas::clippingKeepsLinePixels_data()
@@ -427,33 +488,33 @@ void tst_Canvas::clippingKeepsLinePixels()
     QFETCH(QPoint, to);
     QFETCH(int, width);
     const QPoint shift(100, 100);
-    Fixture small(Surface(40, 30)), large(Surface(240, 230));
-    for (Fixture* f : {&small, &large}) {
+    TFixture small(Surface(40, 30)), large(Surface(240, 230));
+    for (TFixture* f : {&small, &large}) {
         const QPoint d = f == &large ? shift : QPoint();
-        f->canvas.Pen().SetWidth(width);
-        f->canvas.Pen().SetStyle(psDashDot);
-        f->canvas.MoveTo(from.x() + d.x(), from.y() + d.y());
-        f->canvas.LineTo(to.x() + d.x(), to.y() + d.y());
+        f->Canvas.Pen().SetWidth(width);
+        f->Canvas.Pen().SetStyle(psDashDot);
+        f->Canvas.MoveTo(from.x() + d.x(), from.y() + d.y());
+        f->Canvas.LineTo(to.x() + d.x(), to.y() + d.y());
     }
-    QVERIFY(CountPixels(small.image, 0xFF000000) > 0);
-    QCOMPARE(small.image, large.image.copy(QRect(shift, small.image.size())));
+    QVERIFY(CountPixels(small.Image, 0xFF000000) > 0);
+    QCOMPARE(small.Image, large.Image.copy(QRect(shift, small.Image.size())));
 }
 
 void tst_Canvas::widePenThickness()
 {
     for (int width : {2, 3, 5, 8}) {
-        Fixture f(Surface(60, 60));
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.MoveTo(10, 30);
-        f.canvas.LineTo(50, 30);
-        const QRect extent = Extent(f.image, 0xFFFFFFFF);
+        TFixture f(Surface(60, 60));
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.MoveTo(10, 30);
+        f.Canvas.LineTo(50, 30);
+        const QRect extent = Extent(f.Image, 0xFFFFFFFF);
         QCOMPARE(extent.height(), width);
         QVERIFY(extent.contains(10, 30) && extent.contains(50, 30));
         // Round caps: the ends reach about half the width beyond the points.
         QVERIFY(qAbs(extent.left() - (10 - width / 2)) <= 1);
         QVERIFY(qAbs(extent.right() - (50 + width / 2)) <= 1);
-        QCOMPARE(f.image.pixel(30, 30 - width / 2), 0xFF000000u);
-        QCOMPARE(f.image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
+        QCOMPARE(f.Image.pixel(30, 30 - width / 2), 0xFF000000u);
+        QCOMPARE(f.Image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
     }
 }
 
@@ -473,22 +534,22 @@ void tst_Canvas::rectangleCoverage()
     QFETCH(QRect, corners);
     QFETCH(int, width);
     QFETCH(bool, reversed);
-    Fixture f(Surface(60, 60));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.Pen().SetColor(0xFF0000);
-    f.canvas.Brush().SetColor(0x0000FF);
+    TFixture f(Surface(60, 60));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Pen().SetColor(0xFF0000);
+    f.Canvas.Brush().SetColor(0x0000FF);
     const int x1 = corners.left(), y1 = corners.top(), x2 = x1 + corners.width(),
               y2 = y1 + corners.height();
     if (reversed)
-        f.canvas.Rectangle(x2, y2, x1, y1);
+        f.Canvas.Rectangle(x2, y2, x1, y1);
     else
-        f.canvas.Rectangle(x1, y1, x2, y2);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), corners);
+        f.Canvas.Rectangle(x1, y1, x2, y2);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), corners);
     const int w = qMax(width, 1);
     const QRect inside = corners.adjusted(w, w, -w, -w);
     for (int y = corners.top(); y <= corners.bottom(); ++y)
         for (int x = corners.left(); x <= corners.right(); ++x)
-            QCOMPARE(f.image.pixel(x, y),
+            QCOMPARE(f.Image.pixel(x, y),
                      inside.isValid() && inside.contains(x, y) ? 0xFF0000FFu : 0xFFFF0000u);
 }
 
@@ -509,23 +570,23 @@ void tst_Canvas::penStyles()
     QFETCH(int, width);
     QFETCH(double, inkShare);
     constexpr int length = 960; // a whole number of every pattern's period at both widths
-    Fixture f(Surface(length + 20, 20));
-    f.canvas.Pen().SetStyle(TPenStyle(style));
-    f.canvas.Pen().SetWidth(width);
-    f.canvas.MoveTo(10, 10);
-    f.canvas.LineTo(10 + length - 1, 10);
-    const int ink = CountPixels(f.image, 0xFF000000);
+    TFixture f(Surface(length + 20, 20));
+    f.Canvas.Pen().SetStyle(TPenStyle(style));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(10, 10);
+    f.Canvas.LineTo(10 + length - 1, 10);
+    const int ink = CountPixels(f.Image, 0xFF000000);
     // Caps of wide dashed lines add a few pixels at the ends.
     QVERIFY2(qAbs(ink - inkShare * length * width) <= 2 * width * width,
              qPrintable(QString::number(ink)));
 
-    Fixture r(Surface(200, 200));
-    r.canvas.Pen().SetStyle(TPenStyle(style));
-    r.canvas.Pen().SetWidth(width);
-    r.canvas.Brush().SetStyle(bsClear);
-    r.canvas.Rectangle(10, 10, 170, 170);
+    TFixture r(Surface(200, 200));
+    r.Canvas.Pen().SetStyle(TPenStyle(style));
+    r.Canvas.Pen().SetWidth(width);
+    r.Canvas.Brush().SetStyle(bsClear);
+    r.Canvas.Rectangle(10, 10, 170, 170);
     const double outline = 4.0 * 160 * width;
-    QVERIFY(qAbs(CountPixels(r.image, 0xFF000000) - inkShare * outline) <= 0.05 * outline);
+    QVERIFY(qAbs(CountPixels(r.Image, 0xFF000000) - inkShare * outline) <= 0.05 * outline);
 }
 
 void tst_Canvas::brushHatches_data()
@@ -548,16 +609,16 @@ void tst_Canvas::brushHatches()
     QFETCH(int, style);
     QFETCH(QString, shape);
     const QImage before = Noise(32, 32, 3);
-    Fixture f(before);
-    f.canvas.Brush().SetColor(0x00AA00);
-    f.canvas.Brush().SetStyle(TBrushStyle(style));
-    f.canvas.FillRect({0, 0, 32, 32});
+    TFixture f(before);
+    f.Canvas.Brush().SetColor(0x00AA00);
+    f.Canvas.Brush().SetStyle(TBrushStyle(style));
+    f.Canvas.FillRect({0, 0, 32, 32});
     int ink = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const bool painted = f.image.pixel(x, y) == 0xFF00AA00;
-            QVERIFY(painted || f.image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
-            QCOMPARE(painted, f.image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
+            const bool painted = f.Image.pixel(x, y) == 0xFF00AA00;
+            QVERIFY(painted || f.Image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
+            QCOMPARE(painted, f.Image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
             ink += painted;
         }
     if (shape == "none")
@@ -565,13 +626,13 @@ void tst_Canvas::brushHatches()
     const auto fullRows = [&] {
         int n = 0;
         for (int y = 0; y < 8; ++y)
-            n += CountPixels(f.image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
+            n += CountPixels(f.Image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
         return n;
     };
     const auto fullColumns = [&] {
         int n = 0;
         for (int x = 0; x < 8; ++x)
-            n += CountPixels(f.image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
+            n += CountPixels(f.Image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
         return n;
     };
     if (shape == "rows")
@@ -585,23 +646,23 @@ void tst_Canvas::brushHatches()
     }
 
     // The rectangle interior takes the same hatch.
-    Fixture r(before);
-    r.canvas.Pen().SetStyle(psClear);
-    r.canvas.Brush().SetColor(0x00AA00);
-    r.canvas.Brush().SetStyle(TBrushStyle(style));
-    r.canvas.Rectangle(0, 0, 32, 32);
-    QCOMPARE(Changes(r.image, f.image), QRegion());
+    TFixture r(before);
+    r.Canvas.Pen().SetStyle(psClear);
+    r.Canvas.Brush().SetColor(0x00AA00);
+    r.Canvas.Brush().SetStyle(TBrushStyle(style));
+    r.Canvas.Rectangle(0, 0, 32, 32);
+    QCOMPARE(Changes(r.Image, f.Image), QRegion());
 }
 
 void tst_Canvas::denseStylesThinOut()
 {
     int previous = 64 + 1;
     for (int s = int(bsDense1); s <= int(bsDense7); ++s) {
-        Fixture f(Surface(8, 8));
-        f.canvas.Brush().SetColor(clBlack);
-        f.canvas.Brush().SetStyle(TBrushStyle(s));
-        f.canvas.FillRect({0, 0, 8, 8});
-        const int ink = CountPixels(f.image, 0xFF000000);
+        TFixture f(Surface(8, 8));
+        f.Canvas.Brush().SetColor(clBlack);
+        f.Canvas.Brush().SetStyle(TBrushStyle(s));
+        f.Canvas.FillRect({0, 0, 8, 8});
+        const int ink = CountPixels(f.Image, 0xFF000000);
         QVERIFY2(ink < previous && ink > 0, BrushStyleNames[s].data());
         previous = ink;
     }
@@ -619,13 +680,13 @@ void tst_Canvas::patternBitmap()
     QVERIFY(brush.HasPattern());
 
     pattern.Canvas().PlotPoint(0, 0); // the brush holds its own copy
-    Fixture f(Surface(9, 6, 0xFF00FF00));
-    f.canvas.Brush().Assign(brush);
-    f.canvas.FillRect({1, 1, 9, 6});
+    TFixture f(Surface(9, 6, 0xFF00FF00));
+    f.Canvas.Brush().Assign(brush);
+    f.Canvas.FillRect({1, 1, 9, 6});
     for (int y = 1; y < 6; ++y)
         for (int x = 1; x < 9; ++x)
-            QCOMPARE(f.image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
-    QCOMPARE(f.image.pixel(0, 0), 0xFF00FF00u);
+            QCOMPARE(f.Image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
+    QCOMPARE(f.Image.pixel(0, 0), 0xFF00FF00u);
 
     brush.SetStyle(bsSolid);
     QVERIFY(brush.HasPattern());
@@ -654,9 +715,9 @@ void tst_Canvas::stretchDraw()
     picture.SetImage(source);
 
     const auto stretched = [&](TRect r) {
-        Fixture f(Surface(20, 20));
-        f.canvas.StretchDraw(r, &picture);
-        return f.image;
+        TFixture f(Surface(20, 20));
+        f.Canvas.StretchDraw(r, &picture);
+        return f.Image;
     };
     QImage plain = stretched({4, 6, 12, 10});
     QCOMPARE(plain.pixel(4, 6), 0xFFFF0000u);
@@ -681,31 +742,31 @@ void tst_Canvas::stretchDraw()
     // Exactly the picture's size: the same pixels as Draw.
     const QImage noise = Noise(7, 5, 11);
     picture.SetImage(noise);
-    Fixture drawn(Surface(20, 20));
-    drawn.canvas.Draw(3, 4, &picture);
-    QCOMPARE(stretched({3, 4, 10, 9}), drawn.image);
+    TFixture drawn(Surface(20, 20));
+    drawn.Canvas.Draw(3, 4, &picture);
+    QCOMPARE(stretched({3, 4, 10, 9}), drawn.Image);
 }
 
 void tst_Canvas::drawAndStretchSkipEmptyBitmaps()
 {
     TBitmap empty;
-    Fixture f(Surface(10, 10));
-    f.canvas.Draw(0, 0, &empty);
-    f.canvas.Draw(0, 0, nullptr);
-    f.canvas.StretchDraw({0, 0, 10, 10}, &empty);
-    f.canvas.StretchDraw({0, 0, 10, 10}, nullptr);
-    QCOMPARE(Extent(f.image, 0xFFFFFFFF), QRect());
-    QCOMPARE(f.reported, QRegion());
+    TFixture f(Surface(10, 10));
+    f.Canvas.Draw(0, 0, &empty);
+    f.Canvas.Draw(0, 0, nullptr);
+    f.Canvas.StretchDraw({0, 0, 10, 10}, &empty);
+    f.Canvas.StretchDraw({0, 0, 10, 10}, nullptr);
+    QCOMPARE(Extent(f.Image, 0xFFFFFFFF), QRect());
+    QCOMPARE(f.Reported, QRegion());
 }
 
 void tst_Canvas::textOut()
 {
     const QImage before = Noise(120, 40, 5);
-    Fixture f(before);
-    f.canvas.Font().SetColor(0x0000FF);
-    f.canvas.Font().SetHeight(20);
-    f.canvas.TextOut(10, 8, QStringLiteral("Hello"));
-    const QRegion changed = Changes(before, f.image);
+    TFixture f(before);
+    f.Canvas.Font().SetColor(0x0000FF);
+    f.Canvas.Font().SetHeight(20);
+    f.Canvas.TextOut(10, 8, QStringLiteral("Hello"));
+    const QRegion changed = Changes(before, f.Image);
     QVERIFY(!changed.isEmpty());
     const QFontMetrics metrics([] {
         TFont font;
@@ -719,7 +780,50 @@ void tst_Canvas::textOut()
     for (const QRect& r : changed) // glyph pixels in the font colour, nothing else painted
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                QCOMPARE(f.image.pixel(x, y), 0xFF0000FFu);
+                QCOMPARE(f.Image.pixel(x, y), 0xFF0000FFu);
+}
+
+void tst_Canvas::textOutMatchesQt_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("style"); // b bold, i italic, u underline
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("at");
+    // clang-format off
+    QTest::newRow("default font") << "helvetica" << 20 << "" << "Hello" << QPoint(10, 8);
+    QTest::newRow("small") << "DejaVu Sans" << 9 << "" << "Wxg|y" << QPoint(3, 2);
+    QTest::newRow("italic at the left edge") << "helvetica" << 24 << "i" << "fjord" << QPoint(0, 5);
+    QTest::newRow("bold, underlined") << "DejaVu Sans" << 18 << "bu" << "under" << QPoint(20, 10);
+    QTest::newRow("past the top-left corner") << "helvetica" << 20 << "" << "Hello" << QPoint(-7, -6);
+    QTest::newRow("past the bottom-right corner") << "courier" << 20 << "b" << "Hello" << QPoint(90, 22);
+    // clang-format on
+}
+
+// TextOut against Qt drawing the same line with its top-left at the point, over a
+// background and under a brush and pen mode that show anything else being painted.
+void tst_Canvas::textOutMatchesQt()
+{
+    QFETCH(QString, family);
+    QFETCH(int, height);
+    QFETCH(QString, style);
+    QFETCH(QString, text);
+    QFETCH(QPoint, at);
+    TFont font;
+    font.SetName(family);
+    font.SetHeight(height);
+    font.SetBold(style.contains('b'));
+    font.SetItalic(style.contains('i'));
+    font.SetUnderline(style.contains('u'));
+    font.SetColor(0xFF00FF);
+    const QImage before = Noise(120, 40, 5);
+    TFixture f(before);
+    f.Canvas.Font().Assign(font);
+    f.Canvas.Brush().SetColor(0x00FF00);
+    f.Canvas.Pen().SetMode(pmXor);
+    f.Canvas.TextOut(at.x(), at.y(), text);
+    QCOMPARE(f.Image, QtText(before, font, at, text));
+    QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
 }
 
 void tst_Canvas::textRectAlignment_data()
@@ -738,11 +842,11 @@ void tst_Canvas::textRectAlignment()
     QFETCH(int, h);
     QFETCH(int, v);
     const QRect box(20, 10, 160, 80);
-    Fixture f(Surface(200, 100));
-    f.canvas.Font().SetHeight(16);
-    f.canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
+    TFixture f(Surface(200, 100));
+    f.Canvas.Font().SetHeight(16);
+    f.Canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
                       box.top(), QStringLiteral("Wxg"), (1 << h) + (1 << (v + 3)));
-    const QRect ink = Extent(f.image, 0xFFFFFFFF);
+    const QRect ink = Extent(f.Image, 0xFFFFFFFF);
     QVERIFY(box.contains(ink));
     const int leftGap = ink.left() - box.left(), rightGap = box.right() - ink.right();
     const int topGap = ink.top() - box.top(), bottomGap = box.bottom() - ink.bottom();
@@ -761,93 +865,220 @@ void tst_Canvas::textRectAlignment()
 
 void tst_Canvas::textRectClipsAndTakesTextLiterally()
 {
-    Fixture f(Surface(200, 60));
-    f.canvas.Font().SetHeight(30);
-    f.canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
-    QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.image, 0xFFFFFFFF)));
-    QVERIFY(!Extent(f.image, 0xFFFFFFFF).isEmpty());
+    TFixture f(Surface(200, 60));
+    f.Canvas.Font().SetHeight(30);
+    f.Canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
+    QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.Image, 0xFFFFFFFF)));
+    QVERIFY(!Extent(f.Image, 0xFFFFFFFF).isEmpty());
 
     // "&" is a character like any other, not a mnemonic marker.
     const auto inkWidth = [](const QString& text) {
-        Fixture t(Surface(200, 40));
-        t.canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
-        return Extent(t.image, 0xFFFFFFFF).width();
+        TFixture t(Surface(200, 40));
+        t.Canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
+        return Extent(t.Image, 0xFFFFFFFF).width();
     };
     QVERIFY(inkWidth(QStringLiteral("&&&x")) > inkWidth(QStringLiteral("&x")));
 
-    Fixture e(Surface(50, 50));
-    e.canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
-    e.canvas.TextOut(0, 0, QString());
-    QCOMPARE(Extent(e.image, 0xFFFFFFFF), QRect());
+    TFixture e(Surface(50, 50));
+    e.Canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
+    e.Canvas.TextOut(0, 0, QString());
+    QCOMPARE(Extent(e.Image, 0xFFFFFFFF), QRect());
+}
+
+void tst_Canvas::textRectMatchesQt_data()
+{
+    QTest::addColumn<QList<int>>("r"); // Left, Top, Right, Bottom
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("text");
+    const char* horizontal[] = {"left", "right", "centre"};
+    const char* vertical[] = {"top", "bottom", "centre"};
+    const auto flags = [](int h, int v) { return (1 << h) + (1 << (v + 3)); };
+    for (int h = 0; h < 3; ++h)
+        for (int v = 0; v < 3; ++v) {
+            QTest::addRow("%s %s", horizontal[h], vertical[v])
+                << QList<int>{20, 10, 180, 90} << QPoint(20, 10) << flags(h, v) << "Wxg";
+            QTest::addRow("%s %s from an origin inside R", horizontal[h], vertical[v])
+                << QList<int>{10, 5, 190, 95} << QPoint(40, 30) << flags(h, v) << "Origin";
+            // The corners in either order give the same rectangle.
+            QTest::addRow("%s %s, corners swapped", horizontal[h], vertical[v])
+                << QList<int>{0, 0, 30, 20} << QPoint(170, 90) << flags(h, v) << "Swapped";
+        }
+    const QString wide = QStringLiteral("WWWWWWWW");
+    // clang-format off
+    QTest::newRow("right, wider than its rectangle") << QList<int>{0, 0, 190, 60} << QPoint(120, 10) << flags(1, 0) << wide;
+    QTest::newRow("centre, wider than its rectangle") << QList<int>{0, 0, 190, 60} << QPoint(120, 10) << flags(2, 2) << wide;
+    QTest::newRow("left, wider than its rectangle") << QList<int>{0, 0, 60, 60} << QPoint(10, 10) << flags(0, 0) << wide;
+    QTest::newRow("taller than its rectangle") << QList<int>{10, 10, 150, 20} << QPoint(10, 10) << flags(0, 1) << "Wxg";
+    QTest::newRow("only the width negative") << QList<int>{0, 0, 30, 95} << QPoint(170, 10) << flags(1, 1) << "Width";
+    QTest::newRow("no width") << QList<int>{0, 0, 50, 90} << QPoint(50, 5) << flags(0, 0) << "None";
+    QTest::newRow("partly off the surface") << QList<int>{-30, -8, 60, 30} << QPoint(-30, -8) << flags(0, 0) << "Hello";
+    QTest::newRow("origin left of R") << QList<int>{50, 20, 120, 60} << QPoint(5, 20) << flags(0, 0) << "Outside";
+    // clang-format on
+}
+
+// TextRect against Qt drawing the line at the position the alignment gives, clipped to the
+// rectangle from the origin to R's bottom-right, over a background and under a brush that
+// both show any pixel painted besides the glyphs.
+void tst_Canvas::textRectMatchesQt()
+{
+    QFETCH(QList<int>, r);
+    QFETCH(QPoint, origin);
+    QFETCH(int, flags);
+    QFETCH(QString, text);
+    TFont font;
+    font.SetHeight(16);
+    font.SetColor(0x0000FF);
+    const QImage before = Noise(200, 100, 13);
+    TFixture f(before);
+    f.Canvas.Font().Assign(font);
+    f.Canvas.Brush().SetColor(0xFF0000);
+    f.Canvas.Pen().SetColor(0x00FF00);
+    f.Canvas.TextRect({r[0], r[1], r[2], r[3]}, origin.x(), origin.y(), text, flags);
+
+    const int left = qMin(origin.x(), r[2]), right = qMax(origin.x(), r[2]);
+    const int top = qMin(origin.y(), r[3]), bottom = qMax(origin.y(), r[3]);
+    QFont qtFont = font.ToQFont();
+    qtFont.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(qtFont);
+    const int spareX = right - left - metrics.horizontalAdvance(text);
+    const int spareY = bottom - top - metrics.height();
+    const auto place = [](int flags, int far, int centre, int start, int spare) {
+        if (flags & far)
+            return start + spare;
+        if (flags & centre)
+            return start + int(std::floor(spare / 2.0));
+        return start;
+    };
+    const QPoint at(place(flags, TCanvas::tfRight, TCanvas::tfCenter, left, spareX),
+                    place(flags, TCanvas::tfBottom, TCanvas::tfVCenter, top, spareY));
+    const QRect clip(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QImage expected = clip.isEmpty() ? before : QtText(before, font, at, text, clip);
+    QCOMPARE(f.Image, expected);
+    QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
+}
+
+void tst_Canvas::textIsDrawnAsTyped_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("standIn"); // what Qt draws the same way
+    // Neither font has a glyph for these characters, so each is drawn as the font's missing
+    // glyph, as Qt draws U+0001: no tab stop, no line break, nothing hidden.
+    const QChar missing(1);
+    const auto row = [&](const char* family, const char* name, const QString& text) {
+        QString standIn = text;
+        for (QChar& c : standIn)
+            if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+                c = missing;
+        QTest::addRow("%s %s", family, name) << QString(family) << text << standIn;
+    };
+    for (const char* family : {"helvetica", "DejaVu Sans"}) {
+        row(family, "tab", QStringLiteral("A\tB"));
+        row(family, "tabs first", QStringLiteral("\t\tx"));
+        row(family, "newline", QStringLiteral("A\nB"));
+        row(family, "carriage return, newline", QStringLiteral("A\r\nB"));
+        row(family, "escape sequence", QStringLiteral("A\x1b[1mB"));
+        row(family, "delete",
+            QStringLiteral("A\x7f"
+                           "B"));
+        row(family, "next line", QStringLiteral("A\u0085B"));
+    }
+    // The default font has no glyph for these either.
+    row("helvetica", "line separator", QStringLiteral("A\u2028B"));
+    row("helvetica", "paragraph separator", QStringLiteral("A\u2029B"));
+    row("helvetica", "object placeholder", QStringLiteral("A\uFFFCB"));
+}
+
+void tst_Canvas::textIsDrawnAsTyped()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(QString, standIn);
+    TFont font;
+    font.SetName(family);
+    font.SetHeight(18);
+    font.SetColor(0x0000FF);
+    const QImage before = Noise(160, 40, 21);
+    const QImage expected = QtText(before, font, {7, 9}, standIn);
+
+    TFixture out(before), rect(before);
+    out.Canvas.Font().Assign(font);
+    out.Canvas.TextOut(7, 9, text);
+    QCOMPARE(out.Image, expected);
+    rect.Canvas.Font().Assign(font);
+    rect.Canvas.TextRect({7, 9, 160, 40}, 7, 9, text, TCanvas::tfLeft | TCanvas::tfTop);
+    QCOMPARE(rect.Image, expected);
 }
 
 void tst_Canvas::extremeCoordinates()
 {
-    Fixture f(Surface(40, 30));
+    TFixture f(Surface(40, 30));
     TBitmap picture;
     picture.SetImage(Noise(5, 5, 1));
     for (int width : {0, 1, 100}) {
-        f.canvas.Pen().SetWidth(width);
-        f.canvas.MoveTo(INT_MIN, INT_MIN);
-        f.canvas.LineTo(INT_MAX, INT_MAX);
-        f.canvas.MoveTo(INT_MAX, INT_MIN);
-        f.canvas.LineTo(INT_MIN, INT_MAX);
-        f.canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
-        f.canvas.Rectangle(INT_MAX, 5, INT_MAX - 3, 9);
+        f.Canvas.Pen().SetWidth(width);
+        f.Canvas.MoveTo(INT_MIN, INT_MIN);
+        f.Canvas.LineTo(INT_MAX, INT_MAX);
+        f.Canvas.MoveTo(INT_MAX, INT_MIN);
+        f.Canvas.LineTo(INT_MIN, INT_MAX);
+        f.Canvas.Rectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+        f.Canvas.Rectangle(INT_MAX, 5, INT_MAX - 3, 9);
     }
-    f.canvas.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, &picture);
-    f.canvas.StretchDraw({INT_MAX, INT_MAX, INT_MIN, INT_MIN}, &picture);
-    f.canvas.Draw(INT_MAX, INT_MAX, &picture);
-    f.canvas.Draw(INT_MIN, INT_MIN, &picture);
-    f.canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
-    f.canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
-    f.canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
+    f.Canvas.StretchDraw({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, &picture);
+    f.Canvas.StretchDraw({INT_MAX, INT_MAX, INT_MIN, INT_MIN}, &picture);
+    f.Canvas.Draw(INT_MAX, INT_MAX, &picture);
+    f.Canvas.Draw(INT_MIN, INT_MIN, &picture);
+    f.Canvas.FillRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+    f.Canvas.TextOut(INT_MAX, INT_MAX, QStringLiteral("far"));
+    f.Canvas.TextOut(INT_MIN, INT_MIN, QStringLiteral("far"));
     for (int flags : {1 | 8, 2 | 16, 4 | 32})
-        f.canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN,
+        f.Canvas.TextRect({INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MIN, INT_MIN,
                           QStringLiteral("x"), flags);
-    f.canvas.PlotPoint(INT_MIN, INT_MAX);
+    f.Canvas.PlotPoint(INT_MIN, INT_MAX);
 
     // Far ends still give the visible part exactly.
-    Fixture line(Surface(40, 30));
-    line.canvas.MoveTo(INT_MIN, 10);
-    line.canvas.LineTo(INT_MAX, 10);
-    QCOMPARE(Extent(line.image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
-    QCOMPARE(CountPixels(line.image, 0xFF000000), 40);
-    line.canvas.Pen().SetWidth(100);
-    line.canvas.MoveTo(20, INT_MIN);
-    line.canvas.LineTo(20, INT_MAX);
-    QCOMPARE(CountPixels(line.image, 0xFF000000), 40 * 30);
+    TFixture line(Surface(40, 30));
+    line.Canvas.MoveTo(INT_MIN, 10);
+    line.Canvas.LineTo(INT_MAX, 10);
+    QCOMPARE(Extent(line.Image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
+    QCOMPARE(CountPixels(line.Image, 0xFF000000), 40);
+    line.Canvas.Pen().SetWidth(100);
+    line.Canvas.MoveTo(20, INT_MIN);
+    line.Canvas.LineTo(20, INT_MAX);
+    QCOMPARE(CountPixels(line.Image, 0xFF000000), 40 * 30);
 }
 
 void tst_Canvas::reportedRegionCoversChanges()
 {
-    for (const Figure& figure : Figures()) {
+    for (const TFigure& figure : Figures()) {
         for (int width : {1, 6}) {
             const QImage before = Noise(60, 60, 9);
-            Fixture f(before);
-            f.canvas.Pen().SetWidth(width);
-            f.canvas.Pen().SetMode(pmNot);
-            f.canvas.Brush().SetStyle(bsClear);
-            figure.draw(f.canvas);
-            const QRegion changed = Changes(before, f.image);
-            QVERIFY2((changed - f.reported).isEmpty(), figure.name);
+            TFixture f(before);
+            f.Canvas.Pen().SetWidth(width);
+            f.Canvas.Pen().SetMode(pmNot);
+            f.Canvas.Brush().SetStyle(bsClear);
+            figure.Draw(f.Canvas);
+            const QRegion changed = Changes(before, f.Image);
+            QVERIFY2((changed - f.Reported).isEmpty(), figure.Name);
         }
     }
     // An outline reports its edge strips, not its bounding box.
-    Fixture big(Surface(400, 300));
-    big.canvas.Brush().SetStyle(bsClear);
-    big.canvas.Rectangle(10, 10, 390, 290);
+    TFixture big(Surface(400, 300));
+    big.Canvas.Brush().SetStyle(bsClear);
+    big.Canvas.Rectangle(10, 10, 390, 290);
     qint64 area = 0;
-    for (const QRect& r : big.reported)
+    for (const QRect& r : big.Reported)
         area += qint64(r.width()) * r.height();
     QCOMPARE(area, qint64(2 * 380 + 2 * 278));
 
     // A long diagonal line reports little more than its pixels.
-    Fixture diagonal(Surface(400, 300));
-    diagonal.canvas.MoveTo(0, 0);
-    diagonal.canvas.LineTo(399, 299);
+    TFixture diagonal(Surface(400, 300));
+    diagonal.Canvas.MoveTo(0, 0);
+    diagonal.Canvas.LineTo(399, 299);
     area = 0;
-    for (const QRect& r : diagonal.reported)
+    for (const QRect& r : diagonal.Reported)
         area += qint64(r.width()) * r.height();
     QVERIFY(area < 400 * 300 / 10);
 }

@@ -1,7 +1,8 @@
 // Reading picture files: what may be opened, how much is read, which bytes decode.
 
-#include "EGraphicsError.h"
 #include "PictureFile.h"
+#include "TBitmap.h"
+#include "TGraphicsError.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,28 +23,34 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
 const QString FormatError = QStringLiteral("Image format not recognized");
 
-QString errorOf(const std::function<void()>& action)
+QString ErrorOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EGraphicsError& e) {
+    } catch (const TGraphicsError& e) {
         return QString::fromUtf8(e.what());
     }
     return QStringLiteral("(no error)");
 }
 
-QString decodeError(const QByteArray& bytes)
+QByteArray ReadFile(const QString& path)
 {
-    return errorOf([&] { PictureFile::Decode(bytes); });
+    return PictureFile::TOpenFile(path).ReadAll();
+}
+
+QString DecodeError(const QByteArray& bytes)
+{
+    return ErrorOf([&] { PictureFile::Decode(bytes); });
 }
 
 // What Qt's image readers log while an action runs; other messages pass on.
-QStringList imageReaderMessages(const std::function<void()>& action)
+QStringList ImageReaderMessages(const std::function<void()>& action)
 {
     static QStringList* sink;
     static QtMessageHandler previous;
@@ -61,14 +68,14 @@ QStringList imageReaderMessages(const std::function<void()>& action)
     return messages;
 }
 
-QString openError(const QString& path)
+QString OpenError(const QString& path)
 {
     return QStringLiteral("Cannot open file ") + path;
 }
 
 // --- pictures ------------------------------------------------------------------------------
 
-QImage quadrants(QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight, int size = 16)
+QImage Quadrants(QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight, int size = 16)
 {
     QImage image(size, size, QImage::Format_RGB32);
     const int half = size / 2;
@@ -80,26 +87,26 @@ QImage quadrants(QRgb topLeft, QRgb topRight, QRgb bottomLeft, QRgb bottomRight,
     return image;
 }
 
-QImage colourPicture()
+QImage ColourPicture()
 {
-    return quadrants(qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220), qRgb(250, 240, 10));
+    return Quadrants(qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220), qRgb(250, 240, 10));
 }
 // The bottom-right corner is black: Qt fills a cut-off mono picture with white.
-QImage monoPicture()
+QImage MonoPicture()
 {
-    return quadrants(qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0));
+    return Quadrants(qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(0, 0, 0));
 }
-QImage grayPicture()
+QImage GrayPicture()
 {
-    return quadrants(qRgb(32, 32, 32), qRgb(96, 96, 96), qRgb(160, 160, 160), qRgb(224, 224, 224));
-}
-
-QImage tinyPicture()
-{
-    return quadrants(qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), 4);
+    return Quadrants(qRgb(32, 32, 32), qRgb(96, 96, 96), qRgb(160, 160, 160), qRgb(224, 224, 224));
 }
 
-QImage gradient(int w, int h)
+QImage TinyPicture()
+{
+    return Quadrants(qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9), qRgb(10, 11, 12), 4);
+}
+
+QImage Gradient(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -108,7 +115,7 @@ QImage gradient(int w, int h)
     return image;
 }
 
-QByteArray encoded(const QImage& image, const QByteArray& format, bool progressive = false)
+QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressive = false)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -123,53 +130,47 @@ QByteArray encoded(const QImage& image, const QByteArray& format, bool progressi
 
 // --- hand-made PNG -------------------------------------------------------------------------
 
-quint32 crc32(const QByteArray& data)
+quint32 Crc32(const QByteArray& data)
 {
-    quint32 crc = 0xffffffffu;
-    for (const char c : data) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
+    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
 
-QByteArray be32(quint32 v)
+QByteArray Be32(quint32 v)
 {
     QByteArray b(4, '\0');
     qToBigEndian(v, b.data());
     return b;
 }
 
-QByteArray chunk(const QByteArray& type, const QByteArray& body)
+QByteArray Chunk(const QByteArray& type, const QByteArray& body)
 {
-    return be32(quint32(body.size())) + type + body + be32(crc32(type + body));
+    return Be32(quint32(body.size())) + type + body + Be32(Crc32(type + body));
 }
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 
-QByteArray ihdr(quint32 w, quint32 h, int depth, int colorType, int interlace)
+QByteArray Ihdr(quint32 w, quint32 h, int depth, int colorType, int interlace)
 {
-    return chunk("IHDR",
-                 be32(w) + be32(h) + char(depth) + char(colorType) + '\0' + '\0' + char(interlace));
+    return Chunk("IHDR",
+                 Be32(w) + Be32(h) + char(depth) + char(colorType) + '\0' + '\0' + char(interlace));
 }
 
-QByteArray zlibStream(const QByteArray& raw, int level)
+QByteArray ZlibStream(const QByteArray& raw, int level)
 {
     return qCompress(raw, level).mid(4);
 }
 
 // Image data split over IDAT chunks of at most chunkSize bytes.
-QByteArray png(const QByteArray& header, const QByteArray& stream, qsizetype chunkSize = 1 << 20)
+QByteArray Png(const QByteArray& header, const QByteArray& stream, qsizetype chunkSize = 1 << 20)
 {
     QByteArray file = PngSignature + header;
     for (qsizetype at = 0; at < stream.size(); at += chunkSize)
-        file += chunk("IDAT", stream.mid(at, chunkSize));
-    return file + chunk("IEND", {});
+        file += Chunk("IDAT", stream.mid(at, chunkSize));
+    return file + Chunk("IEND", {});
 }
 
 // Filtered (filter 0) rows of 8-bit RGB.
-QByteArray rgbRows(const QImage& image)
+QByteArray RgbRows(const QImage& image)
 {
     QByteArray raw;
     for (int y = 0; y < image.height(); ++y) {
@@ -184,13 +185,13 @@ QByteArray rgbRows(const QImage& image)
 
 // Filtered rows of a black 1024x1024 8-bit gray picture: more than 1 MiB, so the surplus
 // image data allowed is as much again.
-QByteArray blackGrayRows()
+QByteArray BlackGrayRows()
 {
     return QByteArray(1024 * (1 + 1024), '\0');
 }
 
 // Gray rows of the seven Adam7 passes, one or eight bits a pixel.
-QByteArray interlacedGrayRows(const QImage& image, int depth)
+QByteArray InterlacedGrayRows(const QImage& image, int depth)
 {
     static constexpr int pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
@@ -218,7 +219,7 @@ QByteArray interlacedGrayRows(const QImage& image, int depth)
     return raw;
 }
 
-QImage grayPattern(int w, int h, int depth)
+QImage GrayPattern(int w, int h, int depth)
 {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -233,7 +234,7 @@ QImage grayPattern(int w, int h, int depth)
 
 // A four-colour GIF. The LZW stream restarts after every two pixels, so its codes stay
 // three bits wide.
-QByteArray gif(const QImage& image, const QList<QRgb>& palette)
+QByteArray Gif(const QImage& image, const QList<QRgb>& palette)
 {
     QByteArray codes;
     int acc = 0, bits = 0;
@@ -274,7 +275,7 @@ QByteArray gif(const QImage& image, const QList<QRgb>& palette)
     return file + QByteArray("\0;", 2);
 }
 
-QByteArray le32(quint32 v)
+QByteArray Le32(quint32 v)
 {
     QByteArray b(4, '\0');
     qToLittleEndian(v, b.data());
@@ -282,7 +283,7 @@ QByteArray le32(quint32 v)
 }
 
 // An 8-bit run-length BMP whose rows are each two runs of half the width.
-QByteArray rle8Bmp(const QImage& image, const QList<QRgb>& palette)
+QByteArray Rle8Bmp(const QImage& image, const QList<QRgb>& palette)
 {
     QByteArray data;
     const int half = image.width() / 2;
@@ -295,17 +296,17 @@ QByteArray rle8Bmp(const QImage& image, const QList<QRgb>& palette)
     for (const QRgb c : palette)
         colours += char(qBlue(c)) + QByteArray(1, char(qGreen(c))) + char(qRed(c)) + '\0';
     const quint32 offset = 14 + 40 + quint32(colours.size());
-    const QByteArray info = le32(40) + le32(quint32(image.width())) +
-                            le32(quint32(image.height())) + QByteArray("\x01\0\x08\0", 4) +
-                            le32(1) + le32(quint32(data.size())) + le32(0) + le32(0) +
-                            le32(quint32(palette.size())) + le32(0);
-    return "BM" + le32(offset + quint32(data.size())) + le32(0) + le32(offset) + info + colours +
+    const QByteArray info = Le32(40) + Le32(quint32(image.width())) +
+                            Le32(quint32(image.height())) + QByteArray("\x01\0\x08\0", 4) +
+                            Le32(1) + Le32(quint32(data.size())) + Le32(0) + Le32(0) +
+                            Le32(quint32(palette.size())) + Le32(0);
+    return "BM" + Le32(offset + quint32(data.size())) + Le32(0) + Le32(offset) + info + colours +
            data;
 }
 
 // --- samples of every format ---------------------------------------------------------------
 
-struct Sample
+struct TSample
 {
     QByteArray Name;
     QByteArray Format; // as QImageReader::supportedImageFormats() names it
@@ -315,86 +316,86 @@ struct Sample
 };
 
 // The handler Qt picks for the contents: cursors are read by the icon handler.
-QByteArray handlerOf(const QByteArray& format)
+QByteArray HandlerOf(const QByteArray& format)
 {
     return format == "cur" ? "ico" : format;
 }
 
 // JPEG is lossy: its pixels are what Qt's JPEG reader makes of the bytes.
-QImage jpegPixels(const QByteArray& bytes)
+QImage JpegPixels(const QByteArray& bytes)
 {
     return QImage::fromData(bytes, "jpeg").convertToFormat(QImage::Format_RGB32);
 }
 
-QList<Sample> samples()
+QList<TSample> Samples()
 {
-    const QImage colour = colourPicture(), mono = monoPicture(), gray = grayPicture();
+    const QImage colour = ColourPicture(), mono = MonoPicture(), gray = GrayPicture();
     const QList<QRgb> palette{qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220),
                               qRgb(250, 240, 10)};
-    const QImage big = gradient(200, 120);
-    const QImage interlaced8 = grayPattern(9, 11, 8), interlaced1 = grayPattern(13, 6, 1);
-    const QImage tiny8 = grayPattern(1, 1, 8), odd8 = grayPattern(3, 2, 8);
-    const QImage tiny = tinyPicture();
+    const QImage big = Gradient(200, 120);
+    const QImage interlaced8 = GrayPattern(9, 11, 8), interlaced1 = GrayPattern(13, 6, 1);
+    const QImage tiny8 = GrayPattern(1, 1, 8), odd8 = GrayPattern(3, 2, 8);
+    const QImage tiny = TinyPicture();
     QImage black(1024, 1024, QImage::Format_RGB32);
     black.fill(qRgb(0, 0, 0));
-    const QByteArray blackRows = blackGrayRows();
-    const QByteArray baseline = encoded(colour, "jpeg"),
-                     progressive = encoded(colour, "jpeg", true);
+    const QByteArray blackRows = BlackGrayRows();
+    const QByteArray baseline = Encoded(colour, "jpeg"),
+                     progressive = Encoded(colour, "jpeg", true);
     QImage colourAlpha = colour.convertToFormat(QImage::Format_ARGB32);
     return {
-        {"bmp 24-bit", "bmp", "picture.png", encoded(colour, "bmp"), colour},
+        {"bmp 24-bit", "bmp", "picture.png", Encoded(colour, "bmp"), colour},
         {"bmp 8-bit", "bmp", "picture",
-         encoded(colour.convertToFormat(QImage::Format_Indexed8), "bmp"), colour},
+         Encoded(colour.convertToFormat(QImage::Format_Indexed8), "bmp"), colour},
         {"bmp 1-bit", "bmp", "PICTURE.JPG",
-         encoded(mono.convertToFormat(QImage::Format_Mono), "bmp"), mono},
-        {"bmp rle8", "bmp", "picture.gif", rle8Bmp(colour, palette), colour},
-        {"cur", "cur", "picture.ico", encoded(colour, "cur"), colour},
-        {"gif", "gif", "picture.bmp", gif(colour, palette), colour},
-        {"ico", "ico", "picture.png", encoded(colour, "ico"), colour},
-        {"jpeg baseline", "jpeg", "picture.png", baseline, jpegPixels(baseline)},
-        {"jpeg progressive", "jpeg", "picture.gif", progressive, jpegPixels(progressive)},
-        {"pbm", "pbm", "picture.ppm", encoded(mono, "pbm"), mono},
-        {"pgm", "pgm", "picture.pbm", encoded(gray, "pgm"), gray},
-        {"ppm", "ppm", "picture.xpm", encoded(colour, "ppm"), colour},
-        {"png rgb", "png", "picture.jpg", encoded(colour, "png"), colour},
-        {"png rgba", "png", "picture.bmp", encoded(colourAlpha, "png"), colour},
+         Encoded(mono.convertToFormat(QImage::Format_Mono), "bmp"), mono},
+        {"bmp rle8", "bmp", "picture.gif", Rle8Bmp(colour, palette), colour},
+        {"cur", "cur", "picture.ico", Encoded(colour, "cur"), colour},
+        {"gif", "gif", "picture.bmp", Gif(colour, palette), colour},
+        {"ico", "ico", "picture.png", Encoded(colour, "ico"), colour},
+        {"jpeg baseline", "jpeg", "picture.png", baseline, JpegPixels(baseline)},
+        {"jpeg progressive", "jpeg", "picture.gif", progressive, JpegPixels(progressive)},
+        {"pbm", "pbm", "picture.ppm", Encoded(mono, "pbm"), mono},
+        {"pgm", "pgm", "picture.pbm", Encoded(gray, "pgm"), gray},
+        {"ppm", "ppm", "picture.xpm", Encoded(colour, "ppm"), colour},
+        {"png rgb", "png", "picture.jpg", Encoded(colour, "png"), colour},
+        {"png rgba", "png", "picture.bmp", Encoded(colourAlpha, "png"), colour},
         {"png 16-bit", "png", "picture.jpeg",
-         encoded(colour.convertToFormat(QImage::Format_RGBA64), "png"), colour},
+         Encoded(colour.convertToFormat(QImage::Format_RGBA64), "png"), colour},
         {"png palette", "png", "picture.gif",
-         encoded(colour.convertToFormat(QImage::Format_Indexed8), "png"), colour},
+         Encoded(colour.convertToFormat(QImage::Format_Indexed8), "png"), colour},
         {"png mono", "png", "picture.xbm",
-         encoded(mono.convertToFormat(QImage::Format_Mono), "png"), mono},
+         Encoded(mono.convertToFormat(QImage::Format_Mono), "png"), mono},
         {"png gray", "png", "picture.pgm",
-         encoded(gray.convertToFormat(QImage::Format_Grayscale8), "png"), gray},
-        {"png gradient", "png", "picture.ico", encoded(big, "png"), big},
+         Encoded(gray.convertToFormat(QImage::Format_Grayscale8), "png"), gray},
+        {"png gradient", "png", "picture.ico", Encoded(big, "png"), big},
         {"png stored in small chunks", "png", "picture.bmp",
-         png(ihdr(200, 120, 8, 2, 0), zlibStream(rgbRows(big), 0), 1000), big},
+         Png(Ihdr(200, 120, 8, 2, 0), ZlibStream(RgbRows(big), 0), 1000), big},
         {"png interlaced 8-bit", "png", "picture.jpg",
-         png(ihdr(9, 11, 8, 0, 1), zlibStream(interlacedGrayRows(interlaced8, 8), 9)), interlaced8},
+         Png(Ihdr(9, 11, 8, 0, 1), ZlibStream(InterlacedGrayRows(interlaced8, 8), 9)), interlaced8},
         {"png interlaced 1-bit", "png", "picture.jpg",
-         png(ihdr(13, 6, 1, 0, 1), zlibStream(interlacedGrayRows(interlaced1, 1), 9)), interlaced1},
+         Png(Ihdr(13, 6, 1, 0, 1), ZlibStream(InterlacedGrayRows(interlaced1, 1), 9)), interlaced1},
         {"png interlaced 1x1", "png", "picture.jpg",
-         png(ihdr(1, 1, 8, 0, 1), zlibStream(interlacedGrayRows(tiny8, 8), 0)), tiny8},
+         Png(Ihdr(1, 1, 8, 0, 1), ZlibStream(InterlacedGrayRows(tiny8, 8), 0)), tiny8},
         {"png interlaced 3x2", "png", "picture.jpg",
-         png(ihdr(3, 2, 8, 0, 1), zlibStream(interlacedGrayRows(odd8, 8), 6)), odd8},
+         Png(Ihdr(3, 2, 8, 0, 1), ZlibStream(InterlacedGrayRows(odd8, 8), 6)), odd8},
         // What follows IEND is not read; surplus image data within bounds costs little.
         {"png with bytes after IEND", "png", "picture.gif",
-         encoded(colour, "png") + "appended by a download tool", colour},
+         Encoded(colour, "png") + "appended by a download tool", colour},
         {"png data one byte too long", "png", "picture.jpg",
-         png(ihdr(4, 4, 8, 2, 0), zlibStream(rgbRows(tiny) + '\0', 9)), tiny},
+         Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(RgbRows(tiny) + '\0', 9)), tiny},
         {"png interlaced data one byte too long", "png", "picture.jpg",
-         png(ihdr(3, 2, 8, 0, 1), zlibStream(interlacedGrayRows(odd8, 8) + '\0', 0)), odd8},
+         Png(Ihdr(3, 2, 8, 0, 1), ZlibStream(InterlacedGrayRows(odd8, 8) + '\0', 0)), odd8},
         {"png data 1 MiB too long", "png", "picture.jpg",
-         png(ihdr(4, 4, 8, 2, 0), zlibStream(rgbRows(tiny) + QByteArray(1 << 20, '\0'), 9)), tiny},
+         Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(RgbRows(tiny) + QByteArray(1 << 20, '\0'), 9)), tiny},
         {"png 1024x1024 data twice as long", "png", "picture.jpg",
-         png(ihdr(1024, 1024, 8, 0, 0), zlibStream(blackRows + blackRows, 9)), black},
-        {"xbm", "xbm", "picture.png", encoded(mono, "xbm"), mono},
-        {"xpm", "xpm", "picture.bmp", encoded(colour, "xpm"), colour},
+         Png(Ihdr(1024, 1024, 8, 0, 0), ZlibStream(blackRows + blackRows, 9)), black},
+        {"xbm", "xbm", "picture.png", Encoded(mono, "xbm"), mono},
+        {"xpm", "xpm", "picture.bmp", Encoded(colour, "xpm"), colour},
     };
 }
 
 // Every prefix of a small file; of a larger one, a spread of them and the last few.
-QList<qsizetype> prefixLengths(qsizetype size)
+QList<qsizetype> PrefixLengths(qsizetype size)
 {
     constexpr qsizetype Spread = 1500;
     QList<qsizetype> lengths;
@@ -409,7 +410,7 @@ QList<qsizetype> prefixLengths(qsizetype size)
 
 } // namespace
 
-class TestPictureFile : public QObject
+class tst_PictureFile : public QObject
 {
     Q_OBJECT
 
@@ -417,16 +418,18 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
-    void readBytesRefusesWhatIsNotARegularFile_data();
-    void readBytesRefusesWhatIsNotARegularFile();
-    void readBytesNeverBlocksOnAFifo_data();
-    void readBytesNeverBlocksOnAFifo();
-    void readBytesTakesAnyName_data();
-    void readBytesTakesAnyName();
-    void readBytesCannotBeHandedANameThatIsNotUtf8();
-    void readBytesReadsPastAReportedSizeOfZero();
-    void readBytesLimitsTheFileSize_data();
-    void readBytesLimitsTheFileSize();
+    void openingRefusesWhatIsNotARegularFile_data();
+    void openingRefusesWhatIsNotARegularFile();
+    void openingNeverBlocksOnAFifo_data();
+    void openingNeverBlocksOnAFifo();
+    void readingTakesAnyName_data();
+    void readingTakesAnyName();
+    void openingCannotBeHandedANameThatIsNotUtf8();
+    void readingGoesPastAReportedSizeOfZero();
+    void readingLimitsTheFileSize_data();
+    void readingLimitsTheFileSize();
+    void loadingDiscardsThePictureOnceTheFileIsOpen_data();
+    void loadingDiscardsThePictureOnceTheFileIsOpen();
 
     void decodesEveryFormatByItsContent_data();
     void decodesEveryFormatByItsContent();
@@ -438,76 +441,80 @@ private slots:
     void acceptsAPictureOfExactlyTheBudget();
 
 private:
-    QString path(const QString& name) const { return FDir.filePath(name); }
-    QString writeFile(const QString& name, const QByteArray& bytes) const;
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+    QString WriteFile(const QString& name, const QByteArray& bytes) const;
 
     QTemporaryDir FDir;
     int FSocket = -1;
 };
 
-QString TestPictureFile::writeFile(const QString& name, const QByteArray& bytes) const
+QString tst_PictureFile::WriteFile(const QString& name, const QByteArray& bytes) const
 {
-    QFile file(path(name));
+    QFile file(Path(name));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(file.fileName()));
     return file.fileName();
 }
 
-void TestPictureFile::initTestCase()
+void tst_PictureFile::initTestCase()
 {
     QVERIFY(FDir.isValid());
-    QVERIFY(QDir().mkdir(path("directory")));
-    writeFile("plain", "plain bytes");
-    writeFile("unreadable", "secret");
-    QVERIFY(QFile::setPermissions(path("unreadable"), {}));
+    QVERIFY(QDir().mkdir(Path("directory")));
+    WriteFile("plain", "plain bytes");
+    WriteFile("unreadable", "secret");
+    QVERIFY(QFile::setPermissions(Path("unreadable"), {}));
+    WriteFile("empty", {});
+    WriteFile("picture.png", Encoded(ColourPicture(), "png"));
+    // Sparse: it takes no disk space and reads as zeros.
+    QFile tooLarge(Path("too large"));
+    QVERIFY(tooLarge.open(QIODevice::WriteOnly) && tooLarge.resize(PictureFile::MaxFileBytes + 1));
 
     FSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
     QVERIFY(FSocket >= 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray socketPath = QFile::encodeName(path("socket"));
+    const QByteArray socketPath = QFile::encodeName(Path("socket"));
     QVERIFY(socketPath.size() < qsizetype(sizeof address.sun_path));
     std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
     QCOMPARE(::bind(FSocket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 }
 
-void TestPictureFile::cleanupTestCase()
+void tst_PictureFile::cleanupTestCase()
 {
     ::close(FSocket);
 }
 
-void TestPictureFile::readBytesRefusesWhatIsNotARegularFile_data()
+void tst_PictureFile::openingRefusesWhatIsNotARegularFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("failsForRoot");
     // clang-format off
-    QTest::newRow("missing") << path("missing.png") << true;
+    QTest::newRow("missing") << Path("missing.png") << true;
     QTest::newRow("empty name") << QString() << true;
-    QTest::newRow("directory") << path("directory") << true;
-    QTest::newRow("directory with a slash") << path("directory") + "/" << true;
-    QTest::newRow("a file taken as a directory") << path("plain/picture.png") << true;
-    QTest::newRow("socket") << path("socket") << true;
+    QTest::newRow("directory") << Path("directory") << true;
+    QTest::newRow("directory with a slash") << Path("directory") + "/" << true;
+    QTest::newRow("a file taken as a directory") << Path("plain/picture.png") << true;
+    QTest::newRow("socket") << Path("socket") << true;
     QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << true;
     QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << true;
     QTest::newRow("/dev/tty") << QStringLiteral("/dev/tty") << true;
     QTest::newRow("/proc/self/fd (a directory)") << QStringLiteral("/proc/self/fd") << true;
-    QTest::newRow("a NUL after a file's name") << path("plain") + QChar(0) + "ignored" << true;
-    QTest::newRow("without read permission") << path("unreadable") << false;
+    QTest::newRow("a NUL after a file's name") << Path("plain") + QChar(0) + "ignored" << true;
+    QTest::newRow("without read permission") << Path("unreadable") << false;
     // clang-format on
 }
 
-void TestPictureFile::readBytesRefusesWhatIsNotARegularFile()
+void tst_PictureFile::openingRefusesWhatIsNotARegularFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, failsForRoot);
     if (!failsForRoot && ::geteuid() == 0)
         QSKIP("root reads files without read permission");
     // The message is C text: a name's NUL ends it.
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }),
-             openError(name.section(QChar(0), 0, 0)));
+    QCOMPARE(ErrorOf([&] { ReadFile(name); }), OpenError(name.section(QChar(0), 0, 0)));
 }
 
-void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
+void tst_PictureFile::openingNeverBlocksOnAFifo_data()
 {
     QTest::addColumn<bool>("withWriter");
     // Opening a FIFO without a writer blocks; reading one whose writer is idle blocks.
@@ -517,17 +524,16 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesNeverBlocksOnAFifo()
+void tst_PictureFile::openingNeverBlocksOnAFifo()
 {
     QFETCH(bool, withWriter);
-    const QString fifo = path(withWriter ? "fifo-with-writer" : "fifo");
+    const QString fifo = Path(withWriter ? "fifo-with-writer" : "fifo");
     const QByteArray name = QFile::encodeName(fifo);
     QCOMPARE(::mkfifo(name.constData(), 0600), 0);
     const int writer = withWriter ? ::open(name.constData(), O_RDWR | O_NONBLOCK) : -1;
     QCOMPARE(writer >= 0, withWriter);
 
-    auto result = std::async(std::launch::async,
-                             [&] { return errorOf([&] { PictureFile::ReadBytes(fifo); }); });
+    auto result = std::async(std::launch::async, [&] { return ErrorOf([&] { ReadFile(fifo); }); });
     const bool returned = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!returned) {
         // Release the blocked call: a writer ends open(), closing every writer ends read().
@@ -536,11 +542,11 @@ void TestPictureFile::readBytesNeverBlocksOnAFifo()
     if (writer >= 0)
         ::close(writer);
     const QString error = result.get();
-    QVERIFY2(returned, "ReadBytes blocked on a FIFO");
-    QCOMPARE(error, openError(fifo));
+    QVERIFY2(returned, "opening or reading blocked on a FIFO");
+    QCOMPARE(error, OpenError(fifo));
 }
 
-void TestPictureFile::readBytesTakesAnyName_data()
+void tst_PictureFile::readingTakesAnyName_data()
 {
     QTest::addColumn<QString>("name");
     // clang-format off
@@ -553,14 +559,14 @@ void TestPictureFile::readBytesTakesAnyName_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesTakesAnyName()
+void tst_PictureFile::readingTakesAnyName()
 {
     QFETCH(QString, name);
     const QByteArray content = "content of " + name.toUtf8();
-    QCOMPARE(PictureFile::ReadBytes(writeFile(name, content)), content);
+    QCOMPARE(ReadFile(WriteFile(name, content)), content);
 }
 
-void TestPictureFile::readBytesCannotBeHandedANameThatIsNotUtf8()
+void tst_PictureFile::openingCannotBeHandedANameThatIsNotUtf8()
 {
     // Qt 6 decodes file names as UTF-8 and replaces bytes that are not, so such a file cannot
     // be named in a QString: the replaced name is reported as not there, without a crash.
@@ -571,21 +577,21 @@ void TestPictureFile::readBytesCannotBeHandedANameThatIsNotUtf8()
     const QString name = QFile::decodeName(raw);
     const auto removeFile = qScopeGuard([&] { ::unlink(raw.constData()); });
     QVERIFY(name.contains(QChar::ReplacementCharacter));
-    QCOMPARE(errorOf([&] { PictureFile::ReadBytes(name); }), openError(name));
+    QCOMPARE(ErrorOf([&] { ReadFile(name); }), OpenError(name));
 }
 
-void TestPictureFile::readBytesReadsPastAReportedSizeOfZero()
+void tst_PictureFile::readingGoesPastAReportedSizeOfZero()
 {
     const QString status = QStringLiteral("/proc/self/status");
     struct stat st;
     QCOMPARE(::stat(status.toUtf8().constData(), &st), 0);
     QCOMPARE(st.st_size, 0);
-    const QByteArray bytes = PictureFile::ReadBytes(status);
+    const QByteArray bytes = ReadFile(status);
     QVERIFY2(bytes.startsWith("Name:\t") && bytes.contains("\nPid:\t"), bytes.left(64).constData());
-    QCOMPARE(decodeError(bytes), FormatError);
+    QCOMPARE(DecodeError(bytes), FormatError);
 }
 
-void TestPictureFile::readBytesLimitsTheFileSize_data()
+void tst_PictureFile::readingLimitsTheFileSize_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("error");
@@ -597,35 +603,66 @@ void TestPictureFile::readBytesLimitsTheFileSize_data()
     // clang-format on
 }
 
-void TestPictureFile::readBytesLimitsTheFileSize()
+void tst_PictureFile::readingLimitsTheFileSize()
 {
     QFETCH(qint64, size);
     QFETCH(QString, error);
     // Sparse: the file takes no disk space and reads as zeros.
-    QFile file(path("sized"));
+    QFile file(Path("sized"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(file.resize(size));
     file.close();
     if (error.isEmpty()) {
-        const QByteArray bytes = PictureFile::ReadBytes(file.fileName());
+        const QByteArray bytes = ReadFile(file.fileName());
         QCOMPARE(bytes.size(), size);
         QCOMPARE(bytes.count('\0'), size);
     } else {
-        QCOMPARE(errorOf([&] { PictureFile::ReadBytes(file.fileName()); }), error);
+        QCOMPARE(ErrorOf([&] { ReadFile(file.fileName()); }), error);
     }
 }
 
-void TestPictureFile::decodesEveryFormatByItsContent_data()
+void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QImage>("after"); // null: the picture is empty
+    const QImage previous = Gradient(3, 5);
+    // clang-format off
+    QTest::newRow("missing") << Path("missing.png") << OpenError(Path("missing.png")) << previous;
+    QTest::newRow("directory") << Path("directory") << OpenError(Path("directory")) << previous;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Cannot open file /dev/zero") << previous;
+    QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
+    QTest::newRow("over the size cap") << Path("too large") << FormatError << QImage();
+    QTest::newRow("not a picture") << Path("plain") << FormatError << QImage();
+    QTest::newRow("no bytes") << Path("empty") << QString() << QImage();
+    QTest::newRow("a picture") << Path("picture.png") << QString() << ColourPicture();
+    // clang-format on
+}
+
+void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QFETCH(QImage, after);
+    TBitmap bitmap;
+    bitmap.SetImage(Gradient(3, 5));
+    const QString raised = ErrorOf([&] { bitmap.LoadFromFile(name); });
+    QCOMPARE(raised, error.isEmpty() ? QStringLiteral("(no error)") : error);
+    QCOMPARE(bitmap.Empty(), after.isNull());
+    QCOMPARE(bitmap.Image(), after);
+}
+
+void tst_PictureFile::decodesEveryFormatByItsContent_data()
 {
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QImage>("expected");
-    for (const Sample& s : samples())
+    for (const TSample& s : Samples())
         QTest::newRow(s.Name.constData()) << s.Format << s.FileName << s.Bytes << s.Expected;
 }
 
-void TestPictureFile::decodesEveryFormatByItsContent()
+void tst_PictureFile::decodesEveryFormatByItsContent()
 {
     QFETCH(QByteArray, format);
     QFETCH(QString, fileName);
@@ -635,39 +672,39 @@ void TestPictureFile::decodesEveryFormatByItsContent()
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    QCOMPARE(reader.format(), handlerOf(format));
+    QCOMPARE(reader.format(), HandlerOf(format));
 
     QImage image;
-    const QString file = writeFile(fileName, bytes);
-    QCOMPARE(errorOf([&] { image = PictureFile::Decode(PictureFile::ReadBytes(file)); }),
+    const QString file = WriteFile(fileName, bytes);
+    QCOMPARE(ErrorOf([&] { image = PictureFile::Decode(ReadFile(file)); }),
              QStringLiteral("(no error)"));
     QCOMPARE(image.format(), QImage::Format_RGB32);
     QCOMPARE(image, expected);
 }
 
-void TestPictureFile::samplesCoverEveryFormatQtReads()
+void tst_PictureFile::samplesCoverEveryFormatQtReads()
 {
     std::set<QByteArray> covered{"jpg"}; // another name of jpeg
-    for (const Sample& s : samples())
+    for (const TSample& s : Samples())
         covered.insert(s.Format);
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         QVERIFY2(covered.count(format), QByteArray("no sample of " + format).constData());
 }
 
-void TestPictureFile::truncatedFilesNeverGiveAPartialPicture_data()
+void tst_PictureFile::truncatedFilesNeverGiveAPartialPicture_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    for (const Sample& s : samples())
+    for (const TSample& s : Samples())
         QTest::newRow(s.Name.constData()) << s.Bytes;
 }
 
-void TestPictureFile::truncatedFilesNeverGiveAPartialPicture()
+void tst_PictureFile::truncatedFilesNeverGiveAPartialPicture()
 {
     QFETCH(QByteArray, bytes);
     const QImage whole = PictureFile::Decode(bytes);
-    for (const qsizetype n : prefixLengths(bytes.size())) {
+    for (const qsizetype n : PrefixLengths(bytes.size())) {
         QImage part;
-        const QString error = errorOf([&] { part = PictureFile::Decode(bytes.left(n)); });
+        const QString error = ErrorOf([&] { part = PictureFile::Decode(bytes.left(n)); });
         if (part.isNull()) {
             QVERIFY2(error == FormatError, qPrintable(QString("%1 bytes: %2").arg(n).arg(error)));
         } else {
@@ -679,7 +716,7 @@ void TestPictureFile::truncatedFilesNeverGiveAPartialPicture()
     }
 }
 
-void TestPictureFile::rejectsBrokenAndHostileData_data()
+void tst_PictureFile::rejectsBrokenAndHostileData_data()
 {
     // A trap costs the decoder seconds or gigabytes, so it must be refused before the decoder
     // sees it, which shows as the decoder logging nothing.
@@ -692,21 +729,21 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
             c = char(rng.bounded(256));
         return b;
     };
-    const QByteArray tinyRows = rgbRows(tinyPicture());
-    const QByteArray blackRows = blackGrayRows();
-    const QByteArray tinyPng = png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows, 9));
+    const QByteArray tinyRows = RgbRows(TinyPicture());
+    const QByteArray blackRows = BlackGrayRows();
+    const QByteArray tinyPng = Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(tinyRows, 9));
     const auto ico = [](const QByteArray& payload) {
         return QByteArray("\0\0\x01\0\x01\0\x04\x04\0\0\x01\0\x20\0", 14) +
-               le32(quint32(payload.size())) + le32(22) + payload;
+               Le32(quint32(payload.size())) + Le32(22) + payload;
     };
     const QByteArray hugeText =
-        PngSignature + ihdr(4, 4, 8, 2, 0) + be32(0x7fffffff) + "tEXt" + QByteArray(11, '\0');
+        PngSignature + Ihdr(4, 4, 8, 2, 0) + Be32(0x7fffffff) + "tEXt" + QByteArray(11, '\0');
     const QByteArray bomb =
-        png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + QByteArray(16 << 20, '\0'), 9));
-    const QByteArray progressive = encoded(colourPicture(), "jpeg", true);
+        Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(tinyRows + QByteArray(16 << 20, '\0'), 9));
+    const QByteArray progressive = Encoded(ColourPicture(), "jpeg", true);
     const qsizetype lastScan = progressive.lastIndexOf("\xff\xda");
     const QByteArray scan = progressive.mid(lastScan, progressive.size() - 2 - lastScan);
-    const QByteArray bmpHeader = QByteArray("BM", 2) + le32(54) + le32(0) + le32(54) + le32(40);
+    const QByteArray bmpHeader = QByteArray("BM", 2) + Le32(54) + Le32(0) + Le32(54) + Le32(40);
 
     // clang-format off
     QTest::newRow("nothing") << QByteArray() << false;
@@ -716,34 +753,34 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
     QTest::newRow("random 3") << random(3, 100000) << false;
     QTest::newRow("png signature only") << PngSignature << false;
     QTest::newRow("png chunk claims 2 GiB")
-        << PngSignature + ihdr(4, 4, 8, 2, 0) + be32(0x80000000u) + "IDAT" + QByteArray(11, '\0')
+        << PngSignature + Ihdr(4, 4, 8, 2, 0) + Be32(0x80000000u) + "IDAT" + QByteArray(11, '\0')
         << false;
     QTest::newRow("png text chunk claims 2 GiB") << hugeText << true;
     QTest::newRow("png 100000x100000")
-        << png(ihdr(100000, 100000, 8, 2, 0), zlibStream(tinyRows, 9)) << false;
+        << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(tinyRows, 9)) << false;
     QTest::newRow("png IHDR not first")
-        << PngSignature + chunk("tEXt", "Comment") + tinyPng.mid(8) << false;
+        << PngSignature + Chunk("tEXt", "Comment") + tinyPng.mid(8) << false;
     QTest::newRow("png bad IHDR checksum")
-        << PngSignature + ihdr(4, 4, 8, 2, 0).replace(21, 1, "\x55") + tinyPng.mid(33) << false;
+        << PngSignature + Ihdr(4, 4, 8, 2, 0).replace(21, 1, "\x55") + tinyPng.mid(33) << false;
     QTest::newRow("png without IEND") << tinyPng.chopped(12) << false;
     QTest::newRow("png data inflates to 16 MiB") << bomb << true;
     QTest::newRow("png data inflates to 16 MiB behind an empty IDAT")
-        << PngSignature + ihdr(4, 4, 8, 2, 0) + chunk("IDAT", {}) + bomb.mid(33) << true;
+        << PngSignature + Ihdr(4, 4, 8, 2, 0) + Chunk("IDAT", {}) + bomb.mid(33) << true;
     QTest::newRow("png data 1 MiB and one byte too long")
-        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows + QByteArray((1 << 20) + 1, '\0'), 9))
+        << Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(tinyRows + QByteArray((1 << 20) + 1, '\0'), 9))
         << true;
     QTest::newRow("png 1024x1024 data one byte more than twice as long")
-        << png(ihdr(1024, 1024, 8, 0, 0), zlibStream(blackRows + blackRows + '\0', 9)) << true;
+        << Png(Ihdr(1024, 1024, 8, 0, 0), ZlibStream(blackRows + blackRows + '\0', 9)) << true;
     QTest::newRow("png data short")
-        << png(ihdr(4, 4, 8, 2, 0), zlibStream(tinyRows.chopped(1), 9)) << false;
+        << Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(tinyRows.chopped(1), 9)) << false;
     QTest::newRow("png bad colour type")
-        << png(ihdr(4, 4, 8, 5, 0), zlibStream(tinyRows, 9)) << false;
+        << Png(Ihdr(4, 4, 8, 5, 0), ZlibStream(tinyRows, 9)) << false;
     QTest::newRow("ico holding a png chunk of 2 GiB") << ico(hugeText) << true;
     QTest::newRow("ico holding a png that inflates to 16 MiB") << ico(bomb) << true;
     QTest::newRow("ico entry far outside")
-        << ico(tinyPng).replace(18, 4, le32(0x7fffffff)) << false;
+        << ico(tinyPng).replace(18, 4, Le32(0x7fffffff)) << false;
     QTest::newRow("ico bmp larger than its entry")
-        << ico(le32(40) + le32(60000) + le32(120000) + QByteArray("\x01\0\x20\0", 4) +
+        << ico(Le32(40) + Le32(60000) + Le32(120000) + QByteArray("\x01\0\x20\0", 4) +
                QByteArray(24, '\0'))
         << false;
     QTest::newRow("jpeg of 1000 scans")
@@ -752,19 +789,19 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
     QTest::newRow("jpeg segment past the end")
         << progressive.left(20) + "\xff\xe1\xff\xff" + QByteArray(100, 'x') << false;
     QTest::newRow("jpeg 0x0") << QByteArray::fromHex("ffd8ffc0000b080000000001011100ffd9") << false;
-    QTest::newRow("bmp 100000x100000") << bmpHeader + le32(100000) + le32(100000) +
+    QTest::newRow("bmp 100000x100000") << bmpHeader + Le32(100000) + Le32(100000) +
                                               QByteArray("\x01\0\x18\0", 4) + QByteArray(24, '\0')
                                        << false;
     QTest::newRow("bmp rows missing")
-        << bmpHeader + le32(4) + le32(4) + QByteArray("\x01\0\x18\0", 4) + QByteArray(24, '\0') +
+        << bmpHeader + Le32(4) + Le32(4) + QByteArray("\x01\0\x18\0", 4) + QByteArray(24, '\0') +
                QByteArray(47, '\x7f')
         << false;
     QTest::newRow("bmp 0 bits a pixel")
-        << bmpHeader + le32(4) + le32(4) + QByteArray("\x01\0\0\0", 4) + QByteArray(24, '\0') +
+        << bmpHeader + Le32(4) + Le32(4) + QByteArray("\x01\0\0\0", 4) + QByteArray(24, '\0') +
                QByteArray(48, '\x7f')
         << false;
     QTest::newRow("bmp rle without end")
-        << rle8Bmp(colourPicture(),
+        << Rle8Bmp(ColourPicture(),
                    {qRgb(200, 30, 60), qRgb(20, 180, 90), qRgb(40, 70, 220), qRgb(250, 240, 10)})
                .chopped(2)
         << false;
@@ -792,18 +829,18 @@ void TestPictureFile::rejectsBrokenAndHostileData_data()
     // clang-format on
 }
 
-void TestPictureFile::rejectsBrokenAndHostileData()
+void tst_PictureFile::rejectsBrokenAndHostileData()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, trap);
     QString error;
-    const QStringList logged = imageReaderMessages([&] { error = decodeError(bytes); });
+    const QStringList logged = ImageReaderMessages([&] { error = DecodeError(bytes); });
     QCOMPARE(error, FormatError);
     if (trap)
         QCOMPARE(logged, QStringList());
 }
 
-void TestPictureFile::acceptsAPictureOfExactlyTheBudget()
+void tst_PictureFile::acceptsAPictureOfExactlyTheBudget()
 {
     // 8192 x 8192 x 4 bytes is the budget; a one-bit PBM stays small until it becomes RGB32.
     QByteArray pbm = "P4\n8192 8192\n" + QByteArray(8192 / 8 * 8192, '\0');
@@ -814,5 +851,5 @@ void TestPictureFile::acceptsAPictureOfExactlyTheBudget()
     QCOMPARE(image.pixel(8190, 8191), qRgb(255, 255, 255));
 }
 
-QTEST_GUILESS_MAIN(TestPictureFile)
+QTEST_GUILESS_MAIN(tst_PictureFile)
 #include "tst_picturefile.moc"

@@ -1,0 +1,74 @@
+// Copies: a picture at its own size, and stretched or mirrored into a rectangle.
+
+#include "Raster.h"
+#include "RasterKernels.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Raster {
+
+namespace {
+
+// The clipped range of pixel indices between two edges given in either order.
+bool Span(std::int64_t e1, std::int64_t e2, int size, int& first, int& last)
+{
+    first = int(std::max<std::int64_t>(std::min(e1, e2), 0));
+    last = int(std::min<std::int64_t>(std::max(e1, e2), size) - 1);
+    return first <= last;
+}
+
+// For each target coordinate first..last (clipped), the source index that the
+// centre of that target pixel falls on, mapping [origin, origin+extent) onto
+// [0, size); extent may be negative.
+std::vector<int> NearestMap(std::int64_t origin, std::int64_t extent, int size, int first, int last)
+{
+    std::vector<int> map;
+    map.reserve(std::size_t(std::max(0, last - first + 1)));
+    for (std::int64_t t = first; t <= last; ++t) {
+        const TInt128 num = TInt128(2 * (t - origin) + 1) * size;
+        const std::int64_t s = FloorDiv(extent > 0 ? num : -num, TInt128(2) * std::abs(extent));
+        map.push_back(int(std::clamp<std::int64_t>(s, 0, size - 1)));
+    }
+    return map;
+}
+
+} // namespace
+
+QRect Blit(QImage& image, int x, int y, const QImage& src)
+{
+    int x0, x1, y0, y1;
+    if (!Span(x, std::int64_t(x) + src.width(), image.width(), x0, x1) ||
+        !Span(y, std::int64_t(y) + src.height(), image.height(), y0, y1))
+        return {};
+    const TPixels pixels(image);
+    for (int row = y0; row <= y1; ++row) {
+        const auto* from = reinterpret_cast<const TPixel*>(src.constScanLine(row - y)) + (x0 - x);
+        std::memcpy(pixels.Row(row) + x0, from, std::size_t(x1 - x0 + 1) * sizeof(TPixel));
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+QRect Stretch(QImage& image, const TRect& r, const QImage& src)
+{
+    const std::int64_t w = std::int64_t(r.Right) - r.Left, h = std::int64_t(r.Bottom) - r.Top;
+    int x0, x1, y0, y1;
+    if (w == 0 || h == 0 || !Span(r.Left, r.Right, image.width(), x0, x1) ||
+        !Span(r.Top, r.Bottom, image.height(), y0, y1))
+        return {};
+    const std::vector<int> xs = NearestMap(r.Left, w, src.width(), x0, x1);
+    const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
+    const TPixels pixels(image);
+    for (int y = y0; y <= y1; ++y) {
+        const auto* from =
+            reinterpret_cast<const TPixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
+        TPixel* to = pixels.Row(y) + x0;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            to[i] = from[xs[i]];
+    }
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+} // namespace Raster

@@ -1,0 +1,123 @@
+#pragma once
+// What the raster sources share: the sixteen pen modes as compile-time kernels, row access
+// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it.
+
+#include "Raster.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+
+namespace Raster {
+
+// Clipping lines and stretching pictures multiplies coordinate spans past 64 bits: a line from
+// INT32_MIN to INT32_MAX spans 2^32 on each axis, and solving its steps for the clip bounds
+// takes 2 * span * span, up to 2^65; a stretched picture's source index takes a target span
+// of up to 2^33 times a picture side of up to 2^31. A double would round them.
+__extension__ using TInt128 = __int128;
+
+inline constexpr TPixel Alpha = 0xFF000000u;
+
+// The sixteen pen modes, with P the pen colour and S the pixel.
+template <TPenMode M>
+constexpr TPixel Apply(TPixel P, TPixel S)
+{
+    switch (M) {
+    case pmBlack: return 0;
+    case pmWhite: return ~TPixel(0);
+    case pmNop: return S;
+    case pmNot: return ~S;
+    case pmCopy: return P;
+    case pmNotCopy: return ~P;
+    case pmMergePenNot: return ~P | S;
+    case pmMaskPenNot: return ~P & S;
+    case pmMergeNotPen: return P | ~S;
+    case pmMaskNotPen: return P & ~S;
+    case pmMerge: return P | S;
+    case pmNotMerge: return ~(P | S);
+    case pmMask: return P & S;
+    case pmNotMask: return ~(P & S);
+    case pmXor: return P ^ S;
+    case pmNotXor: return ~(P ^ S);
+    }
+}
+
+template <TPenMode M>
+constexpr TPixel Combine(TPixel P, TPixel S)
+{
+    return Apply<M>(P, S) | Alpha;
+}
+
+template <TPenMode M>
+using TModeTag = std::integral_constant<TPenMode, M>;
+
+// Calls f with the pen mode as a compile-time constant, so that every inner
+// loop is specialised for its mode.
+template <class F>
+void WithMode(TPenMode mode, F&& f)
+{
+    switch (mode) {
+    case pmBlack: return f(TModeTag<pmBlack>{});
+    case pmWhite: return f(TModeTag<pmWhite>{});
+    case pmNop: return f(TModeTag<pmNop>{});
+    case pmNot: return f(TModeTag<pmNot>{});
+    case pmCopy: return f(TModeTag<pmCopy>{});
+    case pmNotCopy: return f(TModeTag<pmNotCopy>{});
+    case pmMergePenNot: return f(TModeTag<pmMergePenNot>{});
+    case pmMaskPenNot: return f(TModeTag<pmMaskPenNot>{});
+    case pmMergeNotPen: return f(TModeTag<pmMergeNotPen>{});
+    case pmMaskNotPen: return f(TModeTag<pmMaskNotPen>{});
+    case pmMerge: return f(TModeTag<pmMerge>{});
+    case pmNotMerge: return f(TModeTag<pmNotMerge>{});
+    case pmMask: return f(TModeTag<pmMask>{});
+    case pmNotMask: return f(TModeTag<pmNotMask>{});
+    case pmXor: return f(TModeTag<pmXor>{});
+    case pmNotXor: return f(TModeTag<pmNotXor>{});
+    }
+}
+
+// The image's pixel rows, taken once per operation: taking bits() detaches a
+// shared image, which is worth doing once, not once per pixel.
+class TPixels
+{
+public:
+    explicit TPixels(QImage& image)
+        : FBits(image.bits())
+        , FStride(image.bytesPerLine())
+    {
+    }
+    TPixel* Row(int y) const { return reinterpret_cast<TPixel*>(FBits + y * FStride); }
+
+private:
+    uchar* FBits;
+    qsizetype FStride;
+};
+
+template <TPenMode M>
+void SolidRow(TPixel* p, int n, TPixel P)
+{
+    if constexpr (M == pmNop) {
+        return;
+    } else if constexpr (M == pmCopy || M == pmNotCopy || M == pmBlack || M == pmWhite) {
+        std::fill_n(p, n, Combine<M>(P, 0));
+    } else {
+        for (int i = 0; i < n; ++i)
+            p[i] = Combine<M>(P, p[i]);
+    }
+}
+
+inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0
+{
+    TInt128 q = a / b;
+    if (a % b != 0 && a < 0)
+        --q;
+    return std::int64_t(q);
+}
+
+inline std::int64_t CeilDiv(TInt128 a, TInt128 b) // b > 0
+{
+    return -FloorDiv(-a, b);
+}
+
+} // namespace Raster
