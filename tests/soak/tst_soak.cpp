@@ -3,7 +3,7 @@
 // the sanitizers nothing may leak.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -77,8 +77,7 @@ private:
     // the surface and clearing it on the way.
     void RunSteps(int count);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     TPointer FPointer{nullptr};
     int FSteps = 0;
     int FSwitches = 0;
@@ -86,11 +85,7 @@ private:
 
 void tst_Soak::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FFixture.emplace().StartProgram();
     ShowOutput();
     frmOutput->resize(OutputSize);
     Settle();
@@ -99,9 +94,8 @@ void tst_Soak::init()
 
 void tst_Soak::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Soak::RunSteps(int count)

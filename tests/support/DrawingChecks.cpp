@@ -1,34 +1,14 @@
 #include "DrawingChecks.h"
 
-#include "TestSupport.h"
-
-#include <StartUp.h>
-#include <TApplication.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QTest>
-
-std::unique_ptr<TApplication> StartProgram(TReportRecorder& reports)
-{
-    auto application = std::make_unique<TApplication>();
-    reports = {};
-    reports.Attach(*application);
-    StartUp(*application);
-    return application;
-}
 
 TfrmDraw* DrawForm()
 {
     return frmOutput->DrawForm();
-}
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 void ShowOutput()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -73,6 +74,12 @@ void TPointer::Run(const QString& script)
         else
             qFatal("unknown step %s", qPrintable(step));
     }
+}
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 void ClickInside(QWidget* control, QPoint pos)

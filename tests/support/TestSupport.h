@@ -35,6 +35,9 @@ private:
     QPoint FPos{-1000, -1000};
 };
 
+// Delivers what is posted, paints included.
+void Settle();
+
 // A left click at `pos` in a control, through its top-level window.
 void ClickInside(QWidget* control, QPoint pos);
 

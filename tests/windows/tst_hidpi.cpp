@@ -3,7 +3,7 @@
 // pointer reaches the surface pixel it points at.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -71,22 +71,20 @@ private:
     // Shows the image and selects it with a click, when asked to.
     const QImage& ChooseSurface(bool image);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_HiDpi::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
     QCOMPARE(frmOutput->devicePixelRatio(), Scale);
 }
 
 void tst_HiDpi::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 const QImage& tst_HiDpi::ChooseSurface(bool image)

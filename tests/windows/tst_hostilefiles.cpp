@@ -5,7 +5,7 @@
 // loaded before as the loading rules say; the windows go on drawing.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -262,8 +262,7 @@ private:
 
     QTemporaryDir FDir;
     QList<QByteArray> FFifos;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 QString tst_HostileFiles::Path(const QByteArray& name) const
@@ -306,15 +305,13 @@ void tst_HostileFiles::cleanupTestCase()
 
 void tst_HostileFiles::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
 }
 
 void tst_HostileFiles::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
+    FFixture.reset();
 }
 
 void tst_HostileFiles::ChooseInDrawing(const QString& path)
@@ -389,11 +386,12 @@ QImage tst_HostileFiles::Expected(const QImage& picture, bool rectangle) const
 
 void tst_HostileFiles::CheckReports(const QString& text)
 {
-    QCOMPARE(FReports.Texts, text.isEmpty() ? QStringList() : QStringList{text});
-    QCOMPARE(FReports.Titles.size(), FReports.Texts.size());
-    for (const QString& title : std::as_const(FReports.Titles))
+    TReportRecorder& reports = FFixture->Reports;
+    QCOMPARE(reports.Texts, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(reports.Titles.size(), reports.Texts.size());
+    for (const QString& title : std::as_const(reports.Titles))
         QCOMPARE(title, QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
+    reports = {};
 }
 
 void tst_HostileFiles::drawingFileButton_data()

@@ -2,7 +2,7 @@
 // controls in the layouts' order, each control does its work under Space or
 // the arrow keys, and each label names the field it stands beside.
 
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TColorDialog.h>
@@ -113,18 +113,16 @@ private:
     void Activate(TForm* form);
 
     std::unique_ptr<QTemporaryDir> FDir;
-    QString FOldCurrent;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     // How often each dialog was shown.
     int FDialogs = 0;
 };
 
 void tst_Keyboard::init()
 {
+    FFixture.emplace();
     // The bitmap field loads what a typed name happens to name.
     FDir = std::make_unique<QTemporaryDir>();
-    FOldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(FDir->path()));
     TTimer::SetHandDriven(true);
     FDialogs = 0;
@@ -142,26 +140,16 @@ void tst_Keyboard::init()
         dialog.SetColor(0x123456);
         return true;
     });
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FFixture->StartProgram();
     frmOutput->Show();
     QVERIFY(QTest::qWaitForWindowExposed(frmOutput));
 }
 
 void tst_Keyboard::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    TOpenDialog::SetScript({});
-    TFontDialog::SetScript({});
-    TColorDialog::SetScript({});
-    TTimer::SetHandDriven(false);
-    QDir::setCurrent(FOldCurrent);
+    const QStringList reports = TWindowFixture::End(FFixture);
     FDir.reset();
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 // A key pressed and released on the window, as the platform delivers it to

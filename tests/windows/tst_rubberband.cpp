@@ -2,7 +2,7 @@
 // the brush, the feedback leaves no trace once the figure is committed.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -266,23 +266,20 @@ private slots:
 private:
     void LoadPicture(const QImage& picture);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     QTemporaryDir FFiles;
 };
 
 void tst_RubberBand::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
 }
 
 void tst_RubberBand::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 // Through the "..." button, as a user loads one.
@@ -477,9 +474,8 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
     armed = true;
     pointer.Run(QStringLiteral("move 100 80"));
     Settle();
-    QCOMPARE(FReports.Texts, QStringList{QStringLiteral("Drawing failed.")});
-    FReports = {};
-    FReports.Attach(*FApplication);
+    QCOMPARE(FFixture->Reports.Texts, QStringList{QStringLiteral("Drawing failed.")});
+    FFixture->Reports = {};
     QVERIFY(surface.Pen() == pen);
     QVERIFY(surface.Brush() == brush);
     pointer.Run(QStringLiteral("release L 150 30"));

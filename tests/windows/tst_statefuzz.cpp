@@ -4,7 +4,7 @@
 // the seed, the step and the steps before it; so does a crash.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -1352,9 +1352,7 @@ private slots:
 
 private:
     TFiles FFiles;
-    QString FOldCurrent;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_StateFuzz::initTestCase()
@@ -1362,31 +1360,25 @@ void tst_StateFuzz::initTestCase()
     TCrashNote::Install();
     PreviousHandler = qInstallMessageHandler(QuietHandler);
     FFiles.Make();
-    TTimer::SetHandDriven(true);
 }
 
 void tst_StateFuzz::cleanupTestCase()
 {
-    TTimer::SetHandDriven(false);
     qInstallMessageHandler(PreviousHandler);
 }
 
 void tst_StateFuzz::init()
 {
-    FOldCurrent = QDir::currentPath();
+    FFixture.emplace();
+    TTimer::SetHandDriven(true);
     QVERIFY(QDir::setCurrent(FFiles.Dir()));
-    FApplication = StartProgram(FReports);
+    FFixture->StartProgram();
     ShowOutput();
 }
 
 void tst_StateFuzz::cleanup()
 {
-    TColorDialog::SetScript({});
-    TFontDialog::SetScript({});
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QDir::setCurrent(FOldCurrent);
+    FFixture.reset();
 }
 
 void tst_StateFuzz::randomSessions_data()
@@ -1402,7 +1394,7 @@ void tst_StateFuzz::randomSessions_data()
 void tst_StateFuzz::randomSessions()
 {
     QFETCH(quint32, seed);
-    TSession session(seed, FFiles, FReports);
+    TSession session(seed, FFiles, FFixture->Reports);
     QElapsedTimer clock;
     clock.start();
     int step = 0;
@@ -1418,7 +1410,7 @@ void tst_StateFuzz::randomSessions()
     }
     TCrashNote::Set({});
     qInfo("seed %u: %d steps in %lld ms, %lld error reports", seed, step, clock.elapsed(),
-          qlonglong(FReports.Texts.size()));
+          qlonglong(FFixture->Reports.Texts.size()));
 }
 
 QTEST_MAIN(tst_StateFuzz)

@@ -2,7 +2,7 @@
 // loads the picture, driven through the window's controls.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -108,25 +108,22 @@ private:
     void Choose(const QString& path, bool confirm = true);
     QRect DrawTextRect(QPoint from, QPoint to);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     QTemporaryDir FFiles;
     QStringList FPresets;
 };
 
 void tst_Tools::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     FPresets.clear();
     ShowOutput();
 }
 
 void tst_Tools::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 QString tst_Tools::Save(const QString& name, const QImage& picture)
@@ -297,10 +294,11 @@ void tst_Tools::loading()
 
     QCOMPARE(FPresets, QStringList{QStringLiteral("Open|") + seed});
     QCOMPARE(draw->edtFileName->text(), fieldShowsIt ? path : seed);
-    QCOMPARE(FReports.Texts, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+    const TReportRecorder& reports = FFixture->Reports;
+    QCOMPARE(reports.Texts, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
     if (!message.isEmpty())
-        QCOMPARE(FReports.Titles, QStringList{QStringLiteral("Plenk Graphics presentation")});
-    FReports.Texts.clear();
+        QCOMPARE(reports.Titles, QStringList{QStringLiteral("Plenk Graphics presentation")});
+    FFixture->Reports.Texts.clear();
     draw->PageControl1->setCurrentIndex(BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));

@@ -2,7 +2,7 @@
 // spin box and (by hand, or for real where that is the point) its timer.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TStatusBar.h>
@@ -143,22 +143,20 @@ private slots:
     void intervalZeroLeavesRoomForRepaints();
 
 private:
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_Wiggle::init()
 {
+    FFixture.emplace();
     TTimer::SetHandDriven(true);
-    FApplication = StartProgram(FReports);
+    FFixture->StartProgram();
 }
 
 void tst_Wiggle::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    TTimer::SetHandDriven(false);
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Wiggle::steps_data()
@@ -462,9 +460,9 @@ void tst_Wiggle::penComesBackWhenDrawingFails()
 
     ClickWiggle();
 
-    QCOMPARE(FReports.Texts, QStringList{"flush failed."});
+    QCOMPARE(FFixture->Reports.Texts, QStringList{"flush failed."});
     QVERIFY(surface.Pen() == pen);
-    FReports = {};
+    FFixture->Reports = {};
 }
 
 void tst_Wiggle::interval_data()

@@ -2,7 +2,7 @@
 // mouse input through their controls.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -124,25 +124,23 @@ private slots:
     void bindings();
 
 private:
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_Windows::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
 }
 
 void tst_Windows::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Windows::startUpBeforeTheLoop()
 {
-    QCOMPARE(FApplication->MainForm(), frmOutput);
+    QCOMPARE(FFixture->Application().MainForm(), frmOutput);
     QVERIFY(!frmOutput->isVisible());
     TfrmDraw* draw = DrawForm();
     TfrmApp* app = frmOutput->AppForm();
@@ -171,7 +169,7 @@ void tst_Windows::startUpBeforeTheLoop()
     QCOMPARE(draw->OpenDialog1.Title(), QStringLiteral("Open"));
 
     // The application title changes no caption.
-    QVERIFY(QGuiApplication::applicationDisplayName() != FApplication->Title());
+    QVERIFY(QGuiApplication::applicationDisplayName() != FFixture->Application().Title());
     QCOMPARE(frmOutput->windowTitle(), QStringLiteral("Plenk Graphics - Output"));
     QCOMPARE(draw->windowTitle(), QStringLiteral("Plenk Graphics - Drawing"));
     QCOMPARE(app->windowTitle(), QStringLiteral("Plenk Graphics - Appearance"));
@@ -670,8 +668,7 @@ void tst_Windows::bindings_data()
         };
         recordHidden(DrawForm());
         recordHidden(frmOutput->AppForm());
-        FApplication.reset();
-        frmOutput = nullptr;
+        FFixture->EndApplication();
     }) << TCheck([] { return hiddenAtDestroy == QStringList{"frmApp", "frmDraw"}; });
     QTest::newRow("frmDraw OnCreate and OnDestroy bound")
         << TAction([] {}) << TCheck([] { return DrawForm()->OnCreate && DrawForm()->OnDestroy; });
