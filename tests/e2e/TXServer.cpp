@@ -208,23 +208,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeout)
     return true;
 }
 
-QString FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-        }
-    }
-    return {};
-}
-
 std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
 {
     const QString path = qEnvironmentVariable("PLENK_PROGRAM");

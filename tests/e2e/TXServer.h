@@ -67,9 +67,6 @@ namespace E2E {
 // Polls until the condition holds; false once `timeout` milliseconds have passed.
 bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
 
-// Where two images of one size first differ, as a message; empty when they are the same.
-QString FirstDifference(const QImage& actual, const QImage& expected);
-
 // The program's three windows.
 struct TPlenkWindows
 {

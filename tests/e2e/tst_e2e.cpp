@@ -4,13 +4,13 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <TestImages.h>
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 
-using E2E::FirstDifference;
 using E2E::WaitFor;
 
 namespace {
@@ -21,13 +21,6 @@ const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
 constexpr int Patience = 30000;
-
-QImage White(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
 
 } // namespace
 

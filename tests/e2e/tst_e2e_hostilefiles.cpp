@@ -4,7 +4,8 @@
 
 #include "TXServer.h"
 
-#include <QBuffer>
+#include <TestImages.h>
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -20,19 +21,6 @@ namespace {
 const QString ErrorCaption = QStringLiteral("Plenk Graphics presentation");
 constexpr int BetweenClicks = 600;
 const QPoint Aside{1200, 1000};
-
-// The first half of a real JPEG: sound headers, a scan that breaks off.
-QByteArray TruncatedJpeg()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return buffer.data().left(buffer.data().size() / 2);
-}
 
 } // namespace
 

@@ -5,13 +5,13 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <TestImages.h>
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <cmath>
 
-using E2E::FirstDifference;
 using E2E::WaitFor;
 
 namespace {

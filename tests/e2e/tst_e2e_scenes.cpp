@@ -9,6 +9,7 @@
 
 #include <TBitmap.h>
 #include <TCanvas.h>
+#include <TestImages.h>
 
 #include <QDir>
 #include <QProcess>
@@ -230,27 +231,13 @@ QString Misplaced(const QRect& ink, const QRect& area, TAlign horizontal, TAlign
 // The smallest rectangle holding every pixel of `colour`; empty when none has it.
 QRect Ink(const QImage& image, const QRect& area, QRgb colour)
 {
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) == colour)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
+    return Bounds(area, [&](QPoint p) { return image.pixel(p) == colour; });
 }
 
 // The smallest rectangle holding every pixel in which two images differ.
 QRect Differences(const QImage& a, const QImage& b)
 {
-    QRect changed;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-        }
-    }
-    return changed;
+    return Bounds(a.rect(), [&](QPoint p) { return a.pixel(p) != b.pixel(p); });
 }
 
 } // namespace

@@ -26,21 +26,6 @@ void ClickControl(QWidget* control)
     Settle();
 }
 
-QString FirstDifference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
-}
-
 void RunDrag(TPointer& pointer, const QString& script)
 {
     for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {

@@ -2,6 +2,7 @@
 // Helpers of the drawing window tests: the program's windows settled and
 // shown, and images compared with the first differing pixel named.
 
+#include "TestImages.h"
 #include "TestSupport.h"
 
 #include <QImage>
@@ -15,7 +16,6 @@ TfrmDraw* DrawForm();
 void ShowOutput();
 // A left click in the middle of a control, as a user would, and its effects settled.
 void ClickControl(QWidget* control);
-QString FirstDifference(const QImage& actual, const QImage& expected);
 
 // Runs a drag script on the output window: the pointer steps of TPointer::Run,
 // "tick" and "untick" (RubberBand), "pen X Y" (the pen moved between mouse

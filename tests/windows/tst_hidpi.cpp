@@ -44,13 +44,6 @@ QImage Shown(QWidget* window)
     return static_cast<const QImage*>(device)->convertToFormat(QImage::Format_RGB32);
 }
 
-QImage White(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
 } // namespace
 
 class tst_HiDpi : public QObject

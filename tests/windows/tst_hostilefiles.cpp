@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -48,29 +49,8 @@ QString OpenReport(const QString& path)
     return TApplication::ErrorText(QStringLiteral("Cannot open file ") + path);
 }
 
-// 4x4, every pixel its own colour.
-QImage Picture(quint32 base)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
-    return image;
-}
-
 const QImage First = Picture(0x102030);
 const QImage Second = Picture(0x402010);
-
-quint32 Crc32(QByteArrayView bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
 {
@@ -78,7 +58,10 @@ QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
     qToBigEndian<quint32>(quint32(body.size()), chunk.data());
     chunk += type + body;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(Crc32(type + body), crc.data());
+    const QByteArray checked = type + body;
+    qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(checked.constData()),
+                                          uInt(checked.size()))),
+                          crc.data());
     return chunk + crc;
 }
 
@@ -91,20 +74,6 @@ QByteArray HugePngHeader()
     header[8] = 8; // bits per sample
     header[9] = 2; // RGB
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IEND", {});
-}
-
-// The first half of a real JPEG: its headers are sound, its scan breaks off.
-QByteArray TruncatedJpeg()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG"))
-        qFatal("cannot write a JPEG");
-    return buffer.data().left(buffer.data().size() / 2);
 }
 
 void WriteBytes(const QByteArray& path, const QByteArray& bytes)

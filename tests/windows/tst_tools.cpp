@@ -25,17 +25,6 @@ namespace {
 constexpr int BitmapPage = 3;
 constexpr int TextPage = 4;
 
-// 4x4, every pixel its own colour, so that any misplaced, mirrored or
-// rescaled pixel shows.
-QImage Picture(quint32 base)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
-    return image;
-}
-
 // Column (or row) t of the destination from L to R (R < L mirrored) shows
 // this column of a picture `size` wide; extents are whole multiples of size.
 int SourceOf(int t, int L, int R, int size)
@@ -47,8 +36,7 @@ int SourceOf(int t, int L, int R, int size)
 // to corner.
 QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White(size);
     for (const QString& rect : rects.split(u';', Qt::SkipEmptyParts)) {
         const QStringList words = rect.split(u' ', Qt::SkipEmptyParts);
         const int L = words.value(0).toInt(), T = words.value(1).toInt();
@@ -62,20 +50,10 @@ QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
     return image;
 }
 
-QImage White(QSize size)
-{
-    return WithPicture(size, {}, {});
-}
-
 // The smallest rectangle around the pixels that are not white.
 QRect Ink(const QImage& image)
 {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
+    return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
 }
 
 } // namespace

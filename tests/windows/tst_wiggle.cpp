@@ -36,13 +36,6 @@ void Tick(int count = 1)
     Settle();
 }
 
-QImage Filled(QSize size, TColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(colour));
-    return image;
-}
-
 // The animation's figures drawn on a canvas of their own, each with the thick
 // inverting pen: the expected surface after any run is every figure drawn since
 // the surface was last plain, each toggled once per drawing.
