@@ -208,6 +208,37 @@ bool WaitFor(const std::function<bool()>& condition, int timeout)
     return true;
 }
 
+std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap)
+{
+    const bool columns = lines == TLines::Columns;
+    const int count = columns ? strip.width() : strip.height();
+    const int length = columns ? strip.height() : strip.width();
+    const auto dark = [&](int line) {
+        for (int i = 0; i < length; ++i) {
+            if (qGray(columns ? strip.pixel(line, i) : strip.pixel(i, line)) < 100)
+                return true;
+        }
+        return false;
+    };
+    std::vector<int> centres;
+    int first = -1;
+    int last = -1;
+    for (int line = 0; line < count; ++line) {
+        if (!dark(line))
+            continue;
+        if (first >= 0 && line - last >= gap) {
+            centres.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (first < 0)
+            first = line;
+        last = line;
+    }
+    if (first >= 0)
+        centres.push_back((first + last) / 2);
+    return centres;
+}
+
 std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
 {
     const QString path = qEnvironmentVariable("PLENK_PROGRAM");

@@ -35,7 +35,6 @@ constexpr int Steps = 100000;
 constexpr int SwitchEvery = 5000;
 constexpr int ClearEvery = 3000;
 constexpr qint64 AllowedGrowth = 8 * 1024 * 1024;
-constexpr int AnimatePage = 5;
 // Wider and taller than the image, so that both surfaces can be clicked.
 constexpr QSize OutputSize{600, 480};
 constexpr QPoint OnImage{100, 100};
@@ -129,7 +128,7 @@ void tst_Soak::animationAtIntervalZero()
     };
     ClickMiddle(draw->chkImage);
     QTabBar* tabs = draw->PageControl1->tabBar();
-    ClickInside(tabs, tabs->tabRect(AnimatePage).center());
+    ClickInside(tabs, tabs->tabRect(TfrmDraw::AnimatePage).center());
     QTest::keyClick(draw->spinInterval, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(draw->spinInterval, QStringLiteral("0"));
     QCOMPARE(timer.Interval(), 0);

@@ -5,11 +5,15 @@
 #include "TestImages.h"
 #include "TestSupport.h"
 
+#include <ufrmDraw.h>
+
 #include <QImage>
 #include <QString>
 
 class QWidget;
-class TfrmDraw;
+
+// A page of the drawing window as a column of test data.
+Q_DECLARE_METATYPE(TfrmDraw::TPage)
 
 TfrmDraw* DrawForm();
 // Shows the output window and waits until it is on the screen.

@@ -4,6 +4,7 @@
 // end in their error report, or in nothing, and leave the picture or pattern
 // loaded before as the loading rules say; the windows go on drawing.
 
+#include "AppPages.h"
 #include "DrawingChecks.h"
 #include "TWindowFixture.h"
 
@@ -36,10 +37,6 @@
 #include <zlib.h>
 
 namespace {
-
-constexpr int RectanglePage = 2;
-constexpr int BitmapPage = 3;
-constexpr int BrushPage = 1;
 
 const QString FormatReport = QStringLiteral("Image format not recognized.");
 
@@ -290,7 +287,7 @@ void tst_HostileFiles::ChooseInDrawing(const QString& path)
         return true;
     });
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer(draw).Click(Qt::LeftButton, draw->cmdFileName->mapTo(draw, QPoint(12, 12)));
     Settle();
 }
@@ -320,7 +317,7 @@ void tst_HostileFiles::PasteIntoBitmapField(const QString& text)
 
 QImage tst_HostileFiles::DrawnPicture()
 {
-    DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
     return frmOutput->SurfaceImage();
@@ -328,7 +325,7 @@ QImage tst_HostileFiles::DrawnPicture()
 
 QImage tst_HostileFiles::DrawnRectangle()
 {
-    DrawForm()->PageControl1->setCurrentIndex(RectanglePage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("press L 20 20; move 40 30; release L 60 50"));
     return frmOutput->SurfaceImage();
@@ -497,7 +494,7 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     QWidget* button = drawing ? static_cast<QWidget*>(DrawForm()->cmdFileName)
                               : frmOutput->AppForm()->cmdBrushBitmap;
     if (drawing)
-        DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+        DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     else
         frmOutput->AppForm()->PageControl1->setCurrentIndex(BrushPage);
     QWidget* window = button->window();

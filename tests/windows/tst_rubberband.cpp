@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int Line = 1;
-constexpr int Rect = 2;
-constexpr int Bitmap = 3;
-constexpr int Text = 4;
 // Text layout flags by position in the alignment boxes.
 constexpr int HFlags[] = {1, 2, 4};
 constexpr int VFlags[] = {8, 16, 32};
@@ -81,7 +77,7 @@ QImage Expected(const QString& figures, QSize size, const TPen& pen, const TBrus
 // One random drag with everything that can vary about it.
 struct TDrag
 {
-    int Page = Line;
+    TfrmDraw::TPage Page = TfrmDraw::LinePage;
     TPoint Press;
     std::vector<TPoint> Moves;
     TPoint Release;
@@ -160,7 +156,8 @@ public:
 
     TDrag Next(const TBitmap& patterns)
     {
-        constexpr int Pages[] = {Line, Rect, Bitmap, Text};
+        constexpr TfrmDraw::TPage Pages[] = {TfrmDraw::LinePage, TfrmDraw::RectanglePage,
+                                             TfrmDraw::BitmapPage, TfrmDraw::TextPage};
         const QString texts[] = {QString(), QStringLiteral("Hg"), QStringLiteral("Plenk Graphics"),
                                  QString(40, u'W')};
         TDrag drag;
@@ -198,7 +195,7 @@ QImage ZeroSize(const QImage& background, const TDrag& drag)
     QImage image = background.copy();
     TCanvas canvas(&image);
     canvas.Pen().Assign(drag.Pen);
-    DrawFeedback(canvas, drag.Page == Line, drag.Press, drag.Press);
+    DrawFeedback(canvas, drag.Page == TfrmDraw::LinePage, drag.Press, drag.Press);
     return image;
 }
 
@@ -215,9 +212,9 @@ QImage Committed(const QImage& background, const TDrag& drag, const TCanvas& sur
     const TPoint p = drag.Press, r = drag.Release;
     canvas.MoveTo(p.X, p.Y);
     switch (drag.Page) {
-    case Line: canvas.LineTo(r.X, r.Y); break;
-    case Rect: canvas.Rectangle(p.X, p.Y, r.X, r.Y); break;
-    case Bitmap:
+    case TfrmDraw::LinePage: canvas.LineTo(r.X, r.Y); break;
+    case TfrmDraw::RectanglePage: canvas.Rectangle(p.X, p.Y, r.X, r.Y); break;
+    case TfrmDraw::BitmapPage:
         if (drag.Stretch)
             canvas.StretchDraw({p.X, p.Y, r.X, r.Y}, &picture);
         else
@@ -340,7 +337,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
             QImage feedback = ZeroSize(before, drag);
             TCanvas canvas(&feedback);
             canvas.Pen().Assign(drag.Pen);
-            DrawFeedback(canvas, drag.Page == Line, drag.Press, drag.Moves.back());
+            DrawFeedback(canvas, drag.Page == TfrmDraw::LinePage, drag.Press, drag.Moves.back());
             QVERIFY2(frmOutput->SurfaceImage() == feedback,
                      (name + ": feedback: " +
                       FirstDifference(frmOutput->SurfaceImage(), feedback).toUtf8())
@@ -354,7 +351,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
                  (name + ": " + FirstDifference(frmOutput->SurfaceImage(), expected).toUtf8())
                      .constData());
         QVERIFY2(OnlyNearPress(before, ZeroSize(before, drag), drag), name.constData());
-        const TPoint pen = drag.Page == Line ? drag.Release : drag.Press;
+        const TPoint pen = drag.Page == TfrmDraw::LinePage ? drag.Release : drag.Press;
         QCOMPARE(draw->StatusBar2->PanelText(0),
                  QStringLiteral("Drawing at %1, %2").arg(pen.X).arg(pen.Y));
     }
@@ -362,7 +359,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
 
 void tst_RubberBand::switchingInMidDrag_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<bool>("rubber");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("figures");
@@ -370,41 +367,41 @@ void tst_RubberBand::switchingInMidDrag_data()
 
     // clang-format off
     QTest::newRow("line: unticked, the last feedback stays and the commit starts at its end")
-        << Line << true
+        << TfrmDraw::LinePage << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 100"
         << "xor line 20 20 20 20; xor line 20 20 100 80; line 100 80 200 100"
         << "Drawing at 200, 100";
     QTest::newRow("rectangle: unticked, the last feedback stays and the commit starts at the press")
-        << Rect << true
+        << TfrmDraw::RectanglePage << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 150"
         << "xor rect 20 20 100 80; rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: ticked after moves, the next move is a first step")
-        << Line << false
+        << TfrmDraw::LinePage << false
         << "press L 20 20; move 60 40; move 80 30; tick; move 100 80; release L 200 100"
         << "xor line 20 20 20 20; line 20 20 200 100" << "Drawing at 200, 100";
     QTest::newRow("rectangle: ticked after moves, the next move is a first step")
-        << Rect << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
+        << TfrmDraw::RectanglePage << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
         << "rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: a release away from the last move erases it")
-        << Line << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 150 30" << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release away from the last move erases it")
-        << Rect << true << "start 20 20; drag 60 40; drag 100 80; end 150 30" << "rect 20 20 150 30"
+        << TfrmDraw::RectanglePage << true << "start 20 20; drag 60 40; drag 100 80; end 150 30" << "rect 20 20 150 30"
         << "Drawing at 20, 20";
     QTest::newRow("line: a release without moves draws the zero-size line once")
-        << Line << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release without moves")
-        << Rect << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
+        << TfrmDraw::RectanglePage << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: a second release erases the line to the first release")
-        << Line << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 100 80; xor line 20 20 100 80; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a second release erases the rectangle to the first release")
-        << Rect << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
+        << TfrmDraw::RectanglePage << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: unticked before the release of a direct drag")
-        << Line << true << "start 20 20; drag 60 40; untick; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; untick; end 150 30"
         << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30" << "Drawing at 150, 30";
     // clang-format on
 }
@@ -415,7 +412,7 @@ void tst_RubberBand::switchingInMidDrag_data()
 // three times looks different.
 void tst_RubberBand::switchingInMidDrag()
 {
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(bool, rubber);
     QFETCH(QString, script);
     QFETCH(QString, figures);
@@ -466,7 +463,7 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
         if (std::exchange(armed, false))
             throw std::runtime_error("Drawing failed");
     });
-    draw->PageControl1->setCurrentIndex(Rect);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     draw->chkRubber->setChecked(true);
     TPointer pointer(frmOutput);
 
@@ -493,7 +490,7 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
 void tst_RubberBand::firstClickOnTheShownImage()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(Rect);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     draw->chkRubber->setChecked(true);
     draw->chkImage->setChecked(true);
     Settle();

@@ -56,11 +56,6 @@ constexpr int ImageHeight = 377;
 constexpr int Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr int Int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr int Far = 1 << 30;
-constexpr int LinePage = 1;
-constexpr int BitmapPage = 3;
-constexpr int TextPage = 4;
-constexpr int AnimatePage = 5;
-constexpr int PageCount = 6;
 const QString Title = QStringLiteral("Plenk Graphics presentation");
 
 // The output window's two controls, which are also the two surfaces.
@@ -683,7 +678,7 @@ void TSession::ResizeOutput()
 
 void TSession::ChangePage()
 {
-    ShowPage((FPage + Int(1, PageCount - 1)) % PageCount);
+    ShowPage((FPage + Int(1, TfrmDraw::PageCount - 1)) % TfrmDraw::PageCount);
 }
 
 void TSession::ToggleCheckBox()
@@ -693,9 +688,9 @@ void TSession::ToggleCheckBox()
                                 FDraw->chkTextRect};
     bool* const flags[] = {&FRubber, &FImageShown, &FStretch, &FTextRect};
     if (which == 2)
-        ShowPage(BitmapPage);
+        ShowPage(TfrmDraw::BitmapPage);
     if (which == 3)
-        ShowPage(TextPage);
+        ShowPage(TfrmDraw::TextPage);
     Note((*flags[which] ? QStringLiteral("untick ") : QStringLiteral("tick ")) +
          boxes[which]->objectName());
     Push(boxes[which]);
@@ -710,7 +705,7 @@ void TSession::ClearSurface()
 
 void TSession::ClickWiggle()
 {
-    ShowPage(AnimatePage);
+    ShowPage(TfrmDraw::AnimatePage);
     Note(QStringLiteral("wiggle"));
     Push(FDraw->cmdWiggle);
     WiggleClick();
@@ -728,13 +723,13 @@ void TSession::TimerSteps()
 
 void TSession::ChangeInterval()
 {
-    ShowPage(AnimatePage);
+    ShowPage(TfrmDraw::AnimatePage);
     FInterval = KeyOnSpinBox(FDraw->spinInterval, FInterval);
 }
 
 void TSession::ChooseBitmapFile()
 {
-    ShowPage(BitmapPage);
+    ShowPage(TfrmDraw::BitmapPage);
     FConfirm = Chance(75);
     FPathAnswer = PathToChoose();
     Note(
@@ -749,13 +744,13 @@ void TSession::ChooseBitmapFile()
 
 void TSession::TypeFileName()
 {
-    ShowPage(BitmapPage);
+    ShowPage(TfrmDraw::BitmapPage);
     FFileName = KeyOnEdit(FDraw->edtFileName, FFileName, PatternText());
 }
 
 void TSession::TypeText()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const QString typed =
         OneOf({QStringLiteral("Hg"), QStringLiteral(" Plenk "), QStringLiteral("ÄÖü€"),
                QString(30, u'W'), QStringLiteral("&% x")});
@@ -764,7 +759,7 @@ void TSession::TypeText()
 
 void TSession::ChangeAlignment()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const bool horizontal = Chance(50);
     int& align = horizontal ? FHAlign : FVAlign;
     align = KeyOnList(horizontal ? FDraw->cmbHAlign : FDraw->cmbVAlign, align).value_or(align);
@@ -773,7 +768,7 @@ void TSession::ChangeAlignment()
 // Typed text picks no item, Return included.
 void TSession::TypeIntoVAlign()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const QString typed = OneOf({QStringLiteral("Top"), QStringLiteral("Bottom"),
                                  QStringLiteral("Centre"), QStringLiteral("x")});
     const bool enter = Chance(50);
@@ -934,12 +929,12 @@ void TSession::ShowPage(int page)
         FPage = page;
         return;
     }
-    const bool back =
-        (FPage - page + PageCount) % PageCount < (page - FPage + PageCount) % PageCount;
+    const bool back = (FPage - page + TfrmDraw::PageCount) % TfrmDraw::PageCount <
+                      (page - FPage + TfrmDraw::PageCount) % TfrmDraw::PageCount;
     while (FPage != page) {
         QTest::keyClick(FDraw->PageControl1, Qt::Key_Tab,
                         back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-        FPage = (FPage + (back ? PageCount - 1 : 1)) % PageCount;
+        FPage = (FPage + (back ? TfrmDraw::PageCount - 1 : 1)) % TfrmDraw::PageCount;
     }
 }
 
@@ -1162,20 +1157,20 @@ void TSession::StartDraw(QPoint p)
 // fixed corner.
 void TSession::MoveDraw(QPoint p)
 {
-    if (!FMouseDown || !FRubber || FPage == 0 || FPage == AnimatePage)
+    if (!FMouseDown || !FRubber || FPage == TfrmDraw::PointPage || FPage == TfrmDraw::AnimatePage)
         return;
     FLastPoint = {p.x(), p.y()};
-    Surface().PenPos = FPage == LinePage ? FLastPoint : FStartPoint;
+    Surface().PenPos = FPage == TfrmDraw::LinePage ? FLastPoint : FStartPoint;
 }
 
 void TSession::EndDraw(QPoint p)
 {
     const TPoint release{p.x(), p.y()};
-    if (FPage == LinePage) {
+    if (FPage == TfrmDraw::LinePage) {
         if (FRubber)
             FLastPoint = release;
         Surface().PenPos = release;
-    } else if (FPage != 0 && FPage != AnimatePage && FRubber) {
+    } else if (FPage != TfrmDraw::PointPage && FPage != TfrmDraw::AnimatePage && FRubber) {
         FLastPoint = release;
         Surface().PenPos = FStartPoint;
     }

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int BitmapPage = 3;
-constexpr int TextPage = 4;
-
 // Column (or row) t of the destination from L to R (R < L mirrored) shows
 // this column of a picture `size` wide; extents are whole multiples of size.
 int SourceOf(int t, int L, int R, int size)
@@ -120,7 +117,7 @@ void tst_Tools::Choose(const QString& path, bool confirm)
             dialog.SetFileName(path);
         return confirm;
     });
-    DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer(DrawForm())
         .Click(Qt::LeftButton, DrawForm()->cmdFileName->mapTo(DrawForm(), QPoint(12, 12)));
     Settle();
@@ -191,7 +188,7 @@ void tst_Tools::bitmap()
     const QImage picture = Picture(0x102030);
     if (loaded)
         Choose(Save(QStringLiteral("picture.png"), picture));
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     draw->chkStretch->setChecked(stretch);
     draw->chkRubber->setChecked(rubber);
     TPointer pointer(frmOutput);
@@ -209,7 +206,7 @@ void tst_Tools::typedPathLoadsNothingButSeedsTheDialog()
 {
     TfrmDraw* draw = DrawForm();
     const QString path = Save(QStringLiteral("typed.png"), Picture(0x102030));
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     QTest::keyClicks(draw->edtFileName, path);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
@@ -277,7 +274,7 @@ void tst_Tools::loading()
     if (!message.isEmpty())
         QCOMPARE(reports.Titles, QStringList{QStringLiteral("Plenk Graphics presentation")});
     FFixture->Reports.Texts.clear();
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
     const QImage expected =
@@ -316,7 +313,7 @@ void tst_Tools::textAtTheReleasePoint()
     QFETCH(QString, script);
     QFETCH(QPoint, at);
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->edtText->setText(text);
     draw->chkTextRect->setChecked(inRect);
     draw->chkRubber->setChecked(rubber);
@@ -338,7 +335,7 @@ void tst_Tools::textAtTheReleasePoint()
 QRect tst_Tools::DrawTextRect(QPoint from, QPoint to)
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->chkTextRect->setChecked(true);
     draw->chkRubber->setChecked(true);
     TPointer pointer(frmOutput);
@@ -364,7 +361,7 @@ void tst_Tools::textClippedToTheRectangle()
 void tst_Tools::textRectangleStartsAtThePressPoint()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->chkTextRect->setChecked(true);
     draw->edtText->setText(QStringLiteral("Hg"));
     TPointer pointer(frmOutput);
@@ -424,7 +421,7 @@ void tst_Tools::alignments()
 void tst_Tools::typedTextKeepsTheVerticalAlignment()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     QComboBox* box = draw->cmbVAlign;
     box->showPopup();
     QAbstractItemView* list = box->view();

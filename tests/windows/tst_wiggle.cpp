@@ -25,7 +25,7 @@ constexpr TColor Background = 0x336699;
 // The Animate! page shown and its button clicked, as a user would.
 void ClickWiggle()
 {
-    DrawForm()->PageControl1->setCurrentIndex(5);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::AnimatePage);
     ClickControl(DrawForm()->cmdWiggle);
 }
 
@@ -313,7 +313,7 @@ void tst_Wiggle::wrap()
 void tst_Wiggle::surfaceChangeWhileRunning()
 {
     ShowOutput();
-    DrawForm()->PageControl1->setCurrentIndex(5);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::AnimatePage);
     TPointer pointer(frmOutput);
     frmOutput->resize(600, 500);
     Settle();
@@ -345,7 +345,7 @@ void tst_Wiggle::surfaceChangeWhileRunning()
 
 void tst_Wiggle::dragDuringTheAnimation_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<bool>("rubber");
     QTest::addColumn<QString>("figure");
     QTest::addColumn<QString>("report");
@@ -353,19 +353,19 @@ void tst_Wiggle::dragDuringTheAnimation_data()
     // the step leaves the pen at the bump's end, (40, 188).
     // clang-format off
     QTest::newRow("line, rubber band off: from the animation's pen position")
-        << 1 << false << "line 40 188 200 80" << "Drawing at 200, 80";
+        << TfrmDraw::LinePage << false << "line 40 188 200 80" << "Drawing at 200, 80";
     QTest::newRow("line, rubber band on: from the press point")
-        << 1 << true << "line 100 50 200 80" << "Drawing at 200, 80";
+        << TfrmDraw::LinePage << true << "line 100 50 200 80" << "Drawing at 200, 80";
     QTest::newRow("rectangle, rubber band off: from the animation's pen position")
-        << 2 << false << "rect 40 188 200 80" << "Drawing at 40, 188";
+        << TfrmDraw::RectanglePage << false << "rect 40 188 200 80" << "Drawing at 40, 188";
     QTest::newRow("rectangle, rubber band on: from the press point")
-        << 2 << true << "rect 100 50 200 80" << "Drawing at 100, 50";
+        << TfrmDraw::RectanglePage << true << "rect 100 50 200 80" << "Drawing at 100, 50";
     // clang-format on
 }
 
 void tst_Wiggle::dragDuringTheAnimation()
 {
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(bool, rubber);
     QFETCH(QString, figure);
     QFETCH(QString, report);
