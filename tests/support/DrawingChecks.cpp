@@ -28,20 +28,18 @@ void ClickControl(QWidget* control)
 
 void RunDrag(TPointer& pointer, const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        const QString verb = words.value(0);
-        const int x = words.value(1).toInt(), y = words.value(2).toInt();
+    for (const TScriptStep& step : ScriptSteps(script)) {
+        const QString verb = step.Verb();
         if (verb == u"tick" || verb == u"untick")
             DrawForm()->chkRubber->setChecked(verb == u"tick");
         else if (verb == u"pen")
-            DrawForm()->CurrentCanvas()->MoveTo(x, y);
+            DrawForm()->CurrentCanvas()->MoveTo(step.Number(1), step.Number(2));
         else if (verb == u"start")
-            DrawForm()->StartDraw(frmOutput, mbLeft, {}, x, y);
+            DrawForm()->StartDraw(frmOutput, mbLeft, {}, step.Number(1), step.Number(2));
         else if (verb == u"drag")
-            DrawForm()->MoveDraw(frmOutput, {}, x, y);
+            DrawForm()->MoveDraw(frmOutput, {}, step.Number(1), step.Number(2));
         else if (verb == u"end")
-            DrawForm()->EndDraw(frmOutput, mbLeft, {}, x, y);
+            DrawForm()->EndDraw(frmOutput, mbLeft, {}, step.Number(1), step.Number(2));
         else
             pointer.Run(step);
         Settle();

@@ -4,6 +4,44 @@
 #include <QTest>
 #include <QWindow>
 
+TScriptStep::TScriptStep(const QString& text)
+    : FText(text.trimmed())
+    , FWords(text.split(u' ', Qt::SkipEmptyParts))
+{
+}
+
+int TScriptStep::Number(qsizetype index) const
+{
+    bool ok = false;
+    const int number = FWords.value(index).toInt(&ok);
+    if (!ok)
+        qFatal("step \"%s\": word %d is no number", qPrintable(FText), int(index));
+    return number;
+}
+
+bool TScriptStep::Flag(qsizetype index, QStringView flag) const
+{
+    if (index >= FWords.size())
+        return false;
+    if (FWords[index] != flag)
+        qFatal("step \"%s\": \"%s\" where only \"%s\" may stand", qPrintable(FText),
+               qPrintable(FWords[index]), qPrintable(flag.toString()));
+    return true;
+}
+
+void TScriptStep::Unknown() const
+{
+    qFatal("unknown step \"%s\"", qPrintable(FText));
+}
+
+QList<TScriptStep> ScriptSteps(const QString& script)
+{
+    QList<TScriptStep> steps;
+    for (const QString& step : script.split(u';', Qt::SkipEmptyParts))
+        steps.append(TScriptStep(step));
+    return steps;
+}
+
 TPointer::TPointer(QWidget* window)
     : FWindow(window)
 {
@@ -49,31 +87,36 @@ void TPointer::SecondPress(Qt::MouseButton button, QPoint pos, Qt::KeyboardModif
 
 void TPointer::Run(const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        const QString verb = words.value(0);
-        if (verb == u"move") {
-            Move({words.value(1).toInt(), words.value(2).toInt()});
-            continue;
-        }
-        const QString name = words.value(1);
-        const Qt::MouseButton button = name == u"L"   ? Qt::LeftButton
-                                       : name == u"R" ? Qt::RightButton
-                                                      : Qt::MiddleButton;
-        const QPoint pos(words.value(2).toInt(), words.value(3).toInt());
-        const Qt::KeyboardModifiers keys =
-            words.value(4) == u"shift" ? Qt::ShiftModifier : Qt::NoModifier;
-        if (verb == u"press")
-            Press(button, pos, keys);
-        else if (verb == u"release")
-            Release(button, pos, keys);
-        else if (verb == u"click")
-            Click(button, pos, keys);
-        else if (verb == u"second")
-            SecondPress(button, pos, keys);
-        else
-            qFatal("unknown step %s", qPrintable(step));
+    for (const TScriptStep& step : ScriptSteps(script))
+        Run(step);
+}
+
+void TPointer::Run(const TScriptStep& step)
+{
+    const QString verb = step.Verb();
+    if (verb == u"move") {
+        Move({step.Number(1), step.Number(2)});
+        return;
     }
+    const QString name = step.Word(1);
+    const Qt::MouseButton button = name == u"L"   ? Qt::LeftButton
+                                   : name == u"R" ? Qt::RightButton
+                                   : name == u"M" ? Qt::MiddleButton
+                                                  : Qt::NoButton;
+    if (button == Qt::NoButton)
+        step.Unknown();
+    const QPoint pos(step.Number(2), step.Number(3));
+    const Qt::KeyboardModifiers keys = step.Flag(4, u"shift") ? Qt::ShiftModifier : Qt::NoModifier;
+    if (verb == u"press")
+        Press(button, pos, keys);
+    else if (verb == u"release")
+        Release(button, pos, keys);
+    else if (verb == u"click")
+        Click(button, pos, keys);
+    else if (verb == u"second")
+        SecondPress(button, pos, keys);
+    else
+        step.Unknown();
 }
 
 void Settle()

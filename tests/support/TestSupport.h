@@ -8,6 +8,32 @@
 #include <QStringList>
 #include <QWidget>
 
+// One step of a script or figure list in a table row, split into words. A
+// step the reader does not know, a word it lacks or a number that is none ends
+// the test program naming the step: a typo in a row fails loudly instead of
+// passing for another step.
+class TScriptStep
+{
+public:
+    explicit TScriptStep(const QString& text);
+
+    const QString& Text() const { return FText; }
+    bool IsEmpty() const { return FWords.isEmpty(); }
+    QString Verb() const { return Word(0); }
+    QString Word(qsizetype index) const { return FWords.value(index); }
+    int Number(qsizetype index) const;
+    // Whether the word at `index` is `flag`; there may be no word there.
+    bool Flag(qsizetype index, QStringView flag) const;
+    [[noreturn]] void Unknown() const;
+
+private:
+    QString FText;
+    QStringList FWords;
+};
+
+// Splits a script at ";" into its steps.
+QList<TScriptStep> ScriptSteps(const QString& script);
+
 // Sends mouse input to a top-level widget the way the platform does, so that Qt's
 // own receiver choice and implicit grab apply. Positions are in window
 // coordinates; a press or release at a new position moves the pointer there first.
@@ -27,6 +53,7 @@ public:
     // "release B X Y", "click B X Y", "second B X Y", B being L, R or M, with an
     // optional trailing "shift".
     void Run(const QString& script);
+    void Run(const TScriptStep& step);
 
 private:
     void MoveIfNeeded(QPoint pos);

@@ -306,8 +306,11 @@ void tst_Appearance::Run(const QString& script)
             QTest::keyClick(FForm->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(FForm->SpinEdit1, words.value(1));
         } else if (verb == u"key") {
+            const QString key = words.value(2);
+            if (!control || (key != u"Up" && key != u"Down"))
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             ShowPageOf(control);
-            QTest::keyClick(control, words.value(2) == u"Up" ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(control, key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
         } else if (verb == u"pick") {
             Pick(qobject_cast<QComboBox*>(control), words.value(2).toInt());
         } else {
@@ -563,20 +566,22 @@ void tst_Appearance::setCanvas()
         const uint number = value.toUInt(nullptr, key.endsWith(u"color") ? 16 : 10);
         if (key == u"pen.color")
             FB->Pen().SetColor(number);
-        if (key == u"pen.width")
+        else if (key == u"pen.width")
             FB->Pen().SetWidth(int(number));
-        if (key == u"pen.style")
+        else if (key == u"pen.style")
             FB->Pen().SetStyle(TPenStyle(number));
-        if (key == u"pen.mode")
+        else if (key == u"pen.mode")
             FB->Pen().SetMode(TPenMode(number));
-        if (key == u"brush.color")
+        else if (key == u"brush.color")
             FB->Brush().SetColor(number);
-        if (key == u"brush.style")
+        else if (key == u"brush.style")
             FB->Brush().SetStyle(TBrushStyle(number));
-        if (key == u"brush.pattern")
+        else if (key == u"brush.pattern")
             FB->Brush().SetBitmap(&FBlue);
-        if (key == u"font.color")
+        else if (key == u"font.color")
             FB->Font().SetColor(number);
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown attribute ") + item));
     }
     const TState a = StateOf(*FA);
     const TState b = StateOf(*FB);

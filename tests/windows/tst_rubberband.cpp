@@ -54,14 +54,15 @@ QImage Expected(const QString& figures, QSize size, const TPen& pen, const TBrus
     TCanvas canvas(&image);
     canvas.Pen().Assign(pen);
     canvas.Brush().Assign(brush);
-    for (const QString& figure : figures.split(u';', Qt::SkipEmptyParts)) {
-        QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-        const bool feedback = words.value(0) == u"xor";
-        if (feedback)
-            words.removeFirst();
-        auto n = [&](int i) { return words.value(i).toInt(); };
+    for (const TScriptStep& figure : ScriptSteps(figures)) {
+        const bool feedback = figure.Verb() == u"xor";
+        const int first = feedback ? 1 : 0;
+        auto n = [&](int i) { return figure.Number(first + i); };
         const TPoint from{n(1), n(2)}, to{n(3), n(4)};
-        const bool line = words.value(0) == u"line";
+        const QString shape = figure.Word(first);
+        if (shape != u"line" && shape != u"rect")
+            figure.Unknown();
+        const bool line = shape == u"line";
         if (feedback) {
             DrawFeedback(canvas, line, from, to);
         } else if (line) {

@@ -34,10 +34,9 @@ int SourceOf(int t, int L, int R, int size)
 QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
 {
     QImage image = White(size);
-    for (const QString& rect : rects.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = rect.split(u' ', Qt::SkipEmptyParts);
-        const int L = words.value(0).toInt(), T = words.value(1).toInt();
-        const int R = words.value(2).toInt(), B = words.value(3).toInt();
+    for (const TScriptStep& rect : ScriptSteps(rects)) {
+        const int L = rect.Number(0), T = rect.Number(1);
+        const int R = rect.Number(2), B = rect.Number(3);
         for (int y = std::min(T, B); y < std::max(T, B); ++y)
             for (int x = std::min(L, R); x < std::max(L, R); ++x)
                 image.setPixel(x, y,

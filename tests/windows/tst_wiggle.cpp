@@ -63,12 +63,13 @@ public:
     // "flat X; bump X; ...", all on one row.
     void Draw(const QString& figures, int y)
     {
-        for (const QString& figure : figures.split(u';', Qt::SkipEmptyParts)) {
-            const QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-            if (words.value(0) == u"flat")
-                Flat(words.value(1).toInt(), y);
+        for (const TScriptStep& figure : ScriptSteps(figures)) {
+            if (figure.Verb() == u"flat")
+                Flat(figure.Number(1), y);
+            else if (figure.Verb() == u"bump")
+                Bump(figure.Number(1), y);
             else
-                Bump(words.value(1).toInt(), y);
+                figure.Unknown();
         }
     }
     TCanvas& Canvas() { return FCanvas; }
@@ -89,20 +90,19 @@ QImage Expected(const QString& figures, QSize size = {465, 377}, int y = Row)
 // window closed).
 void RunSteps(const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        if (words.value(0) == u"click")
+    for (const TScriptStep& step : ScriptSteps(script)) {
+        if (step.Verb() == u"click")
             ClickWiggle();
-        else if (words.value(0) == u"tick")
+        else if (step.Verb() == u"tick")
             Tick();
-        else if (words.value(0) == u"ticks")
-            Tick(words.value(1).toInt());
-        else if (words.value(0) == u"clear")
+        else if (step.Verb() == u"ticks")
+            Tick(step.Number(1));
+        else if (step.Verb() == u"clear")
             ClickControl(DrawForm()->Button1);
-        else if (words.value(0) == u"close")
+        else if (step.Verb() == u"close")
             DrawForm()->Close();
         else
-            qFatal("unknown step %s", qPrintable(step));
+            step.Unknown();
     }
 }
 
@@ -383,13 +383,15 @@ void tst_Wiggle::dragDuringTheAnimation()
 
     QImage expected = Expected(QStringLiteral("bump 10"));
     TCanvas committed(&expected);
-    const QStringList words = figure.split(u' ');
-    auto n = [&](int i) { return words.value(i).toInt(); };
+    const TScriptStep step(figure);
+    auto n = [&](int i) { return step.Number(i); };
     committed.MoveTo(n(1), n(2));
-    if (words.value(0) == u"line")
+    if (step.Verb() == u"line")
         committed.LineTo(n(3), n(4));
-    else
+    else if (step.Verb() == u"rect")
         committed.Rectangle(n(1), n(2), n(3), n(4));
+    else
+        step.Unknown();
     QCOMPARE(frmOutput->SurfaceImage(), expected);
     QCOMPARE(DrawForm()->StatusBar2->PanelText(0), report);
 }
@@ -490,13 +492,16 @@ void tst_Wiggle::interval()
     QCOMPARE(spin->value(), 100);
     QCOMPARE(DrawForm()->Timer1.Interval(), 100);
 
-    const QStringList words = keys.split(u' ');
-    if (words.value(0) == u"type") {
+    const TScriptStep step(keys);
+    if (step.Verb() == u"type") {
         spin->selectAll();
-        QTest::keyClicks(spin, words.value(1));
+        QTest::keyClicks(spin, QString::number(step.Number(1)));
     } else {
-        for (const QString& key : words)
+        for (const QString& key : keys.split(u' ')) {
+            if (key != u"up" && key != u"down")
+                step.Unknown();
             QTest::keyClick(spin, key == u"up" ? Qt::Key_Up : Qt::Key_Down);
+        }
     }
 
     QCOMPARE(spin->value(), interval);

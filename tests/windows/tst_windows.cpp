@@ -40,13 +40,12 @@ void ExposeOutput()
 // "grow W H" (the output window resized).
 void RunOnOutput(TPointer& pointer, const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        if (words.value(0) == u"show" || words.value(0) == u"hide") {
-            if (DrawForm()->chkImage->isChecked() != (words.value(0) == u"show"))
+    for (const TScriptStep& step : ScriptSteps(script)) {
+        if (step.Verb() == u"show" || step.Verb() == u"hide") {
+            if (DrawForm()->chkImage->isChecked() != (step.Verb() == u"show"))
                 ClickControl(DrawForm()->chkImage);
-        } else if (words.value(0) == u"grow") {
-            frmOutput->resize(words.value(1).toInt(), words.value(2).toInt());
+        } else if (step.Verb() == u"grow") {
+            frmOutput->resize(step.Number(1), step.Number(2));
             Settle();
         } else {
             pointer.Run(step);
@@ -79,15 +78,19 @@ QImage Expected(const QString& figure, QSize size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     TCanvas canvas(&image);
-    const QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-    auto n = [&](int i) { return words.value(i).toInt(); };
-    if (words.value(0) == u"point") {
+    const TScriptStep step(figure);
+    auto n = [&](int i) { return step.Number(i); };
+    if (step.IsEmpty())
+        return image;
+    if (step.Verb() == u"point") {
         canvas.PlotPoint(n(1), n(2));
-    } else if (words.value(0) == u"line") {
+    } else if (step.Verb() == u"line") {
         canvas.MoveTo(n(1), n(2));
         canvas.LineTo(n(3), n(4));
-    } else if (words.value(0) == u"rect") {
+    } else if (step.Verb() == u"rect") {
         canvas.Rectangle(n(1), n(2), n(3), n(4));
+    } else {
+        step.Unknown();
     }
     return image;
 }
