@@ -2,6 +2,8 @@
 // The X server as a user and a screen see it: windows found by caption, their
 // place and stacking, real pointer input through XTest, and pixels read back.
 
+#include <TestImages.h>
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -64,6 +66,9 @@ private:
 
 // Helpers of the end-to-end tests around the program.
 namespace E2E {
+
+// The window tests' comparison, under the name the end-to-end tests know it by.
+using ::FirstDifference;
 
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;

@@ -4,7 +4,6 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
-#include <TestImages.h>
 #include <ufrmDraw.h>
 
 #include <QProcess>
@@ -13,6 +12,7 @@
 #include <algorithm>
 
 using E2E::BetweenClicks;
+using E2E::FirstDifference;
 using E2E::ForNewWindow;
 using E2E::WaitFor;
 

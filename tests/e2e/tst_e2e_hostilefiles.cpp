@@ -4,8 +4,6 @@
 
 #include "TXServer.h"
 
-#include <TestImages.h>
-
 #include <QDir>
 #include <QImage>
 #include <QProcess>

@@ -5,7 +5,6 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
-#include <TestImages.h>
 #include <ufrmDraw.h>
 
 #include <QProcess>
@@ -15,6 +14,7 @@
 
 using E2E::Aside;
 using E2E::BetweenClicks;
+using E2E::FirstDifference;
 using E2E::WaitFor;
 
 namespace {

@@ -10,7 +10,6 @@
 #include <AppPages.h>
 #include <TBitmap.h>
 #include <TCanvas.h>
-#include <TestImages.h>
 #include <ufrmDraw.h>
 
 #include <QDir>
