@@ -325,7 +325,7 @@ struct TDragRule
 
 // clang-format off
 const TDragRule DragRules[] = {
-    // from          input           step                         to
+    // from          input            step                         to
     {TDrag::Idle,    TInput::Press,   TDragStep::Press,           TDrag::Pressed},
     {TDrag::Idle,    TInput::Move,    TDragStep::Nothing,         TDrag::Idle},
     // With the stored start point and pen position.
@@ -391,7 +391,7 @@ const std::map<TWiggle, TWiggleState> WiggleStates = {
 };
 
 const TWiggleRule WiggleRules[] = {
-    // from              input                 step                      to
+    // from            input                step                      to
     {TWiggle::Idle,     TWiggleInput::Click, TWiggleStep::Start,       TWiggle::Running},
     // A disabled timer sends nothing.
     {TWiggle::Idle,     TWiggleInput::Timer, TWiggleStep::Nothing,     TWiggle::Idle},
