@@ -1,6 +1,7 @@
 #pragma once
-// Helpers shared by the window tests: real mouse input through a window's
-// platform window, and a recorder in place of the error box.
+// Helpers shared by the window tests: the steps of their tables' scripts, real
+// mouse input through a window's platform window, posted events delivered, and
+// a recorder in place of the error box.
 
 #include <TApplication.h>
 
@@ -17,7 +18,6 @@ class TScriptStep
 public:
     explicit TScriptStep(const QString& text);
 
-    const QString& Text() const { return FText; }
     bool IsEmpty() const { return FWords.isEmpty(); }
     QString Verb() const { return Word(0); }
     QString Word(qsizetype index) const { return FWords.value(index); }
