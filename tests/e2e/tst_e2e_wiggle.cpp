@@ -109,8 +109,7 @@ void tst_E2EWiggle::initTestCase()
     QCOMPARE(OutputClient().size(), QSize(465, 377));
 
     // The Point page is active at start: a few points where the figure passes.
-    FBefore = QImage(OutputClient().size(), QImage::Format_RGB32);
-    FBefore.fill(Qt::white);
+    FBefore = White(OutputClient().size());
     TCanvas points(&FBefore);
     for (const QPoint p :
          {QPoint(20, Row), QPoint(21, Row - 1), QPoint(45, Row - 6), QPoint(60, Row + 2)}) {

@@ -336,8 +336,7 @@ QImage tst_HostileFiles::DrawnRectangle()
 // fills white.
 QImage tst_HostileFiles::Expected(const QImage& picture, bool rectangle) const
 {
-    QImage image(frmOutput->SurfaceImage().size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White(frmOutput->SurfaceImage().size());
     TCanvas canvas(&image);
     TBitmap bitmap;
     bitmap.SetImage(picture);

@@ -511,16 +511,14 @@ void tst_RubberBand::firstClickOnTheShownImage()
 
     QCOMPARE(draw->CurrentCanvas(), &image->Canvas());
     QCOMPARE(draw->StatusBar1->PanelText(0), QStringLiteral("Drawing on Image"));
-    QImage onWindow(frmOutput->SurfaceImage().size(), QImage::Format_RGB32);
-    onWindow.fill(Qt::white);
+    QImage onWindow = White(frmOutput->SurfaceImage().size());
     TCanvas windowReference(&onWindow);
     windowReference.Pen().Assign(pen);
     DrawFeedback(windowReference, false, {30, 40}, {140, 120});
     QVERIFY2(frmOutput->SurfaceImage() == onWindow,
              qPrintable(FirstDifference(frmOutput->SurfaceImage(), onWindow)));
 
-    QImage onImage(image->Picture()->Image().size(), QImage::Format_RGB32);
-    onImage.fill(Qt::white);
+    QImage onImage = White(image->Picture()->Image().size());
     TCanvas imageReference(&onImage);
     imageReference.Pen().Assign(pen);
     imageReference.Brush().Assign(brush);

@@ -75,8 +75,7 @@ QString CurrentSurfaceName()
 // canvas of its own: "point X Y", "line X1 Y1 X2 Y2", "rect X1 Y1 X2 Y2" or "".
 QImage Expected(const QString& figure, QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White(size);
     TCanvas canvas(&image);
     const TScriptStep step(figure);
     auto n = [&](int i) { return step.Number(i); };
