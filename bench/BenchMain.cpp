@@ -2,7 +2,7 @@
 // (offscreen unless the caller chose a platform). Exits with 1 when a figure
 // misses its target, so `make bench` fails loudly.
 
-#include "RatioReporter.h"
+#include "TRatioReporter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -15,8 +15,8 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
     QApplication application(argc, argv);
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.allMet() ? 0 : 1;
+    return reporter.AllMet() ? 0 : 1;
 }

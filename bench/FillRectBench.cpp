@@ -8,19 +8,19 @@
 
 namespace {
 
-QSize surfaceSize(const benchmark::State& state)
+QSize SurfaceSize(const benchmark::State& state)
 {
     return {int(state.range(0)), int(state.range(1))};
 }
 
-void fillWhole(BenchSurface& surface)
+void FillWhole(TBenchSurface& surface)
 {
-    surface.canvas.FillRect(surface.whole());
+    surface.Canvas.FillRect(surface.Whole());
 }
 
-void memsetWhite(BenchSurface& surface)
+void MemsetWhite(TBenchSurface& surface)
 {
-    fillBytes(surface, 0xff);
+    FillBytes(surface, 0xff);
 }
 
 void FillRectSolid(benchmark::State& state)
@@ -29,38 +29,38 @@ void FillRectSolid(benchmark::State& state)
         canvas.Brush().SetColor(clWhite);
         canvas.Brush().SetStyle(bsSolid);
     };
-    runPaired(state, {.size = surfaceSize(state),
-                      .setup = whiteSolid,
-                      .subject = fillWhole,
-                      .reference = memsetWhite,
-                      .target = 1.2,
-                      .samePixels = true});
+    RunPaired(state, {.Size = SurfaceSize(state),
+                      .Setup = whiteSolid,
+                      .Subject = FillWhole,
+                      .Reference = MemsetWhite,
+                      .Target = 1.2,
+                      .SamePixels = true});
 }
 
 void FillRectDense4(benchmark::State& state)
 {
     const auto dense4 = [](TCanvas& canvas) { canvas.Brush().SetStyle(bsDense4); };
-    runPaired(state, {.size = surfaceSize(state),
-                      .setup = dense4,
-                      .subject = fillWhole,
-                      .reference = memsetWhite,
-                      .target = 4});
+    RunPaired(state, {.Size = SurfaceSize(state),
+                      .Setup = dense4,
+                      .Subject = FillWhole,
+                      .Reference = MemsetWhite,
+                      .Target = 4});
 }
 
 void FillRectPattern(benchmark::State& state)
 {
     TBitmap pattern;
-    pattern.SetImage(gradientImage({64, 64}));
+    pattern.SetImage(GradientImage({64, 64}));
     const auto patterned = [&pattern](TCanvas& canvas) { canvas.Brush().SetBitmap(&pattern); };
-    runPaired(state, {.size = surfaceSize(state),
-                      .setup = patterned,
-                      .subject = fillWhole,
-                      .reference = memsetWhite,
-                      .target = 4});
+    RunPaired(state, {.Size = SurfaceSize(state),
+                      .Setup = patterned,
+                      .Subject = FillWhole,
+                      .Reference = MemsetWhite,
+                      .Target = 4});
 }
 
 } // namespace
 
-BENCHMARK(FillRectSolid)->Args({3840, 2160})->Apply(surfaceTiming);
-BENCHMARK(FillRectDense4)->Args({465, 377})->Args({3840, 2160})->Apply(surfaceTiming);
-BENCHMARK(FillRectPattern)->Args({465, 377})->Args({3840, 2160})->Apply(surfaceTiming);
+BENCHMARK(FillRectSolid)->Args({3840, 2160})->Apply(SurfaceTiming);
+BENCHMARK(FillRectDense4)->Args({465, 377})->Args({3840, 2160})->Apply(SurfaceTiming);
+BENCHMARK(FillRectPattern)->Args({465, 377})->Args({3840, 2160})->Apply(SurfaceTiming);

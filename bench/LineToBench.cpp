@@ -7,51 +7,51 @@
 
 namespace {
 
-struct Line
+struct TLine
 {
-    QPoint from;
-    QPoint to;
+    QPoint From;
+    QPoint To;
 };
 
-constexpr TColor penColor = 0x336699;
+constexpr TColor PenColor = 0x336699;
 
-void LineToNotXor(benchmark::State& state, Line line)
+void LineToNotXor(benchmark::State& state, TLine line)
 {
     const int width = int(state.range(0));
     const auto notXorPen = [width](TCanvas& canvas) {
         canvas.Pen().SetMode(pmNotXor);
         canvas.Pen().SetWidth(width);
-        canvas.Pen().SetColor(penColor);
+        canvas.Pen().SetColor(PenColor);
     };
-    const auto stroke = [line](BenchSurface& surface) {
-        surface.canvas.MoveTo(line.from.x(), line.from.y());
-        surface.canvas.LineTo(line.to.x(), line.to.y());
+    const auto stroke = [line](TBenchSurface& surface) {
+        surface.Canvas.MoveTo(line.From.x(), line.From.y());
+        surface.Canvas.LineTo(line.To.x(), line.To.y());
     };
     const QSize size(3840, 2160);
-    const std::vector<RowSpan> band = wideLineSpans(line.from, line.to, width, size);
-    const auto reference = [line, width, &band](BenchSurface& surface) {
+    const std::vector<TRowSpan> band = WideLineSpans(line.From, line.To, width, size);
+    const auto reference = [line, width, &band](TBenchSurface& surface) {
         if (width <= 1)
-            invertBresenham(surface, line.from, line.to, pixelOf(penColor));
+            InvertBresenham(surface, line.From, line.To, PixelOf(PenColor));
         else
-            invertSpans(surface, band, pixelOf(penColor));
+            InvertSpans(surface, band, PixelOf(PenColor));
     };
-    runPaired(state, {.size = size,
-                      .setup = notXorPen,
-                      .subject = stroke,
-                      .reference = reference,
-                      .target = width <= 1 ? 3.0 : 0.0,
-                      .samePixels = true});
+    RunPaired(state, {.Size = size,
+                      .Setup = notXorPen,
+                      .Subject = stroke,
+                      .Reference = reference,
+                      .Target = width <= 1 ? 3.0 : 0.0,
+                      .SamePixels = true});
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(LineToNotXor, diagonal, Line{{0, 0}, {3839, 2159}})
+BENCHMARK_CAPTURE(LineToNotXor, diagonal, TLine{{0, 0}, {3839, 2159}})
     ->ArgName("width")
     ->Arg(1)
     ->Arg(5)
-    ->Apply(surfaceTiming);
-BENCHMARK_CAPTURE(LineToNotXor, shallow, Line{{0, 900}, {3839, 1260}})
+    ->Apply(SurfaceTiming);
+BENCHMARK_CAPTURE(LineToNotXor, shallow, TLine{{0, 900}, {3839, 1260}})
     ->ArgName("width")
     ->Arg(1)
     ->Arg(5)
-    ->Apply(surfaceTiming);
+    ->Apply(SurfaceTiming);

@@ -8,9 +8,9 @@ namespace {
 
 // Allowed pixel disagreement between canvas and reference (rounding of wide
 // line edges), as a fraction of the pixels the reference changes.
-constexpr double pixelTolerance = 0.02;
+constexpr double PixelTolerance = 0.02;
 
-double timeRounds(BenchSurface& surface, const SurfaceOp& op, int rounds)
+double TimeRounds(TBenchSurface& surface, const TSurfaceOp& op, int rounds)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -20,15 +20,15 @@ double timeRounds(BenchSurface& surface, const SurfaceOp& op, int rounds)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::unique_ptr<BenchSurface> prepared(QSize size, const CanvasSetup& setup)
+std::unique_ptr<TBenchSurface> Prepared(QSize size, const TCanvasSetup& setup)
 {
-    auto surface = std::make_unique<BenchSurface>(size);
+    auto surface = std::make_unique<TBenchSurface>(size);
     if (setup)
-        setup(surface->canvas);
+        setup(surface->Canvas);
     return surface;
 }
 
-qsizetype differingPixels(const QImage& a, const QImage& b)
+qsizetype DifferingPixels(const QImage& a, const QImage& b)
 {
     const int width = a.width(), height = a.height();
     qsizetype count = 0;
@@ -41,16 +41,16 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-bool referenceMatches(benchmark::State& state, const PairedCase& paired)
+bool ReferenceMatches(benchmark::State& state, const TPairedCase& paired)
 {
-    const auto subject = prepared(paired.size, paired.setup);
-    const auto reference = prepared(paired.size, paired.setup);
-    const QImage background = reference->image.copy();
-    paired.subject(*subject);
-    paired.reference(*reference);
-    const qsizetype touched = differingPixels(background, reference->image);
-    const qsizetype differing = differingPixels(subject->image, reference->image);
-    if (touched > 0 && double(differing) <= pixelTolerance * double(touched))
+    const auto subject = Prepared(paired.Size, paired.Setup);
+    const auto reference = Prepared(paired.Size, paired.Setup);
+    const QImage background = reference->Image.copy();
+    paired.Subject(*subject);
+    paired.Reference(*reference);
+    const qsizetype touched = DifferingPixels(background, reference->Image);
+    const qsizetype differing = DifferingPixels(subject->Image, reference->Image);
+    if (touched > 0 && double(differing) <= PixelTolerance * double(touched))
         return true;
     const std::string message = "the reference differs from the canvas in " +
                                 std::to_string(differing) + " of its " + std::to_string(touched) +
@@ -61,41 +61,41 @@ bool referenceMatches(benchmark::State& state, const PairedCase& paired)
 
 } // namespace
 
-void runPaired(benchmark::State& state, const PairedCase& paired)
+void RunPaired(benchmark::State& state, const TPairedCase& paired)
 {
-    if (paired.samePixels && !referenceMatches(state, paired))
+    if (paired.SamePixels && !ReferenceMatches(state, paired))
         return;
-    const auto surface = prepared(paired.size, paired.setup);
+    const auto surface = Prepared(paired.Size, paired.Setup);
     double subjectTotal = 0;
     double referenceTotal = 0;
     bool referenceFirst = false;
     for (auto _ : state) {
         // Alternate the order, so neither always finds the caches the other left.
         if (referenceFirst)
-            referenceTotal += timeRounds(*surface, paired.reference, paired.rounds);
-        const double seconds = timeRounds(*surface, paired.subject, paired.rounds);
+            referenceTotal += TimeRounds(*surface, paired.Reference, paired.Rounds);
+        const double seconds = TimeRounds(*surface, paired.Subject, paired.Rounds);
         if (!referenceFirst)
-            referenceTotal += timeRounds(*surface, paired.reference, paired.rounds);
+            referenceTotal += TimeRounds(*surface, paired.Reference, paired.Rounds);
         referenceFirst = !referenceFirst;
         subjectTotal += seconds;
         state.SetIterationTime(seconds);
     }
-    benchmark::DoNotOptimize(surface->changes);
+    benchmark::DoNotOptimize(surface->Changes);
     state.counters["ref"] = benchmark::Counter(referenceTotal, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = subjectTotal / referenceTotal;
-    if (paired.target > 0)
-        state.counters["target"] = paired.target;
+    if (paired.Target > 0)
+        state.counters["target"] = paired.Target;
 }
 
-void runAlone(benchmark::State& state, QSize size, const CanvasSetup& setup, const SurfaceOp& op)
+void RunAlone(benchmark::State& state, QSize size, const TCanvasSetup& setup, const TSurfaceOp& op)
 {
-    const auto surface = prepared(size, setup);
+    const auto surface = Prepared(size, setup);
     for (auto _ : state)
-        state.SetIterationTime(timeRounds(*surface, op, 1));
-    benchmark::DoNotOptimize(surface->changes);
+        state.SetIterationTime(TimeRounds(*surface, op, 1));
+    benchmark::DoNotOptimize(surface->Changes);
 }
 
-void surfaceTiming(benchmark::internal::Benchmark* family)
+void SurfaceTiming(benchmark::internal::Benchmark* family)
 {
     family->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

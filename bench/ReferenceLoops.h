@@ -4,7 +4,7 @@
 // cannot fold them into the benchmark loop. They do not clip: callers keep every
 // figure inside the surface.
 
-#include "BenchSurface.h"
+#include "TBenchSurface.h"
 #include "TGraphics.h"
 
 #include <QPoint>
@@ -13,29 +13,29 @@
 #include <vector>
 
 // The image pixel of a real colour.
-inline quint32 pixelOf(TColor color)
+inline quint32 PixelOf(TColor color)
 {
     return 0xff000000u | color;
 }
 
 // memset of the whole image buffer.
-void fillBytes(BenchSurface& surface, unsigned char value);
+void FillBytes(TBenchSurface& surface, unsigned char value);
 
 // The NotXor inversions below set each pixel S to ~(pen ^ S).
-void invertRect(BenchSurface& surface, const QRect& area, quint32 pen);
+void InvertRect(TBenchSurface& surface, const QRect& area, quint32 pen);
 // The outline of area, width pixels thick, lying inside it, each pixel once.
-void invertOutline(BenchSurface& surface, const QRect& area, int width, quint32 pen);
+void InvertOutline(TBenchSurface& surface, const QRect& area, int width, quint32 pen);
 // The Bresenham pixels from a to b, both included.
-void invertBresenham(BenchSurface& surface, QPoint a, QPoint b, quint32 pen);
+void InvertBresenham(TBenchSurface& surface, QPoint a, QPoint b, quint32 pen);
 
 // Columns left..right of row y.
-struct RowSpan
+struct TRowSpan
 {
-    int y;
-    int left;
-    int right;
+    int Y;
+    int Left;
+    int Right;
 };
 // The pixels whose centres lie less than width / 2 from the segment a-b, clipped
 // to clip; worked out ahead so that the reference times only the pixels.
-std::vector<RowSpan> wideLineSpans(QPoint a, QPoint b, int width, QSize clip);
-void invertSpans(BenchSurface& surface, const std::vector<RowSpan>& spans, quint32 pen);
+std::vector<TRowSpan> WideLineSpans(QPoint a, QPoint b, int width, QSize clip);
+void InvertSpans(TBenchSurface& surface, const std::vector<TRowSpan>& spans, quint32 pen);

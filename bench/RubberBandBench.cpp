@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr QRect band(420, 180, 3000, 1800);
-constexpr TColor penColor = 0x336699;
+constexpr QRect Band(420, 180, 3000, 1800);
+constexpr TColor PenColor = 0x336699;
 
 void RubberBand(benchmark::State& state)
 {
@@ -16,24 +16,24 @@ void RubberBand(benchmark::State& state)
     const auto notXorOutline = [width](TCanvas& canvas) {
         canvas.Pen().SetMode(pmNotXor);
         canvas.Pen().SetWidth(width);
-        canvas.Pen().SetColor(penColor);
+        canvas.Pen().SetColor(PenColor);
         canvas.Brush().SetStyle(bsClear);
     };
-    const auto outline = [](BenchSurface& surface) {
-        surface.canvas.Rectangle(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
+    const auto outline = [](TBenchSurface& surface) {
+        surface.Canvas.Rectangle(Band.left(), Band.top(), Band.right() + 1, Band.bottom() + 1);
     };
-    const auto reference = [width](BenchSurface& surface) {
-        invertOutline(surface, band, width, pixelOf(penColor));
+    const auto reference = [width](TBenchSurface& surface) {
+        InvertOutline(surface, Band, width, PixelOf(PenColor));
     };
-    runPaired(state, {.size = {3840, 2160},
-                      .setup = notXorOutline,
-                      .subject = outline,
-                      .reference = reference,
-                      .target = 3,
-                      .samePixels = true,
-                      .rounds = 2});
+    RunPaired(state, {.Size = {3840, 2160},
+                      .Setup = notXorOutline,
+                      .Subject = outline,
+                      .Reference = reference,
+                      .Target = 3,
+                      .SamePixels = true,
+                      .Rounds = 2});
 }
 
 } // namespace
 
-BENCHMARK(RubberBand)->ArgName("width")->Arg(1)->Arg(5)->Apply(surfaceTiming);
+BENCHMARK(RubberBand)->ArgName("width")->Arg(1)->Arg(5)->Apply(SurfaceTiming);

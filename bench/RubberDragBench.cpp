@@ -10,8 +10,8 @@
 //
 // Runs on Qt's offscreen platform unless the caller chose another.
 
-#include "BenchSurface.h"
 #include "ReferenceLoops.h"
+#include "TBenchSurface.h"
 
 #include <TForm.h>
 #include <ufrmDraw.h>
@@ -28,28 +28,26 @@
 
 namespace {
 
-constexpr TColor penColor = 0x336699;
-constexpr QSize small(465, 377);
-constexpr QSize large(3840, 2160);
-constexpr int moves = 500;
-constexpr QPoint press(40, 30);
-constexpr int linePage = 1;
-constexpr int rectanglePage = 2;
+constexpr TColor PenColor = 0x336699;
+constexpr QSize Small(465, 377);
+constexpr QSize Large(3840, 2160);
+constexpr int Moves = 500;
+constexpr QPoint PressPoint(40, 30);
 // Allowed pixel disagreement between canvas and reference (rounding of wide
 // line edges), as a fraction of the pixels the reference changes.
-constexpr double pixelTolerance = 0.02;
+constexpr double PixelTolerance = 0.02;
 
 // The pointer of move i: a Lissajous loop inside the small window, the same
 // on every window size, keeping the rectangle wider and taller than two
 // widths of the widest pen.
-QPoint pointer(int i)
+QPoint Pointer(int i)
 {
-    const double t = 2 * M_PI * i / moves;
+    const double t = 2 * M_PI * i / Moves;
     return {int(std::lround(270 + 160 * std::sin(3 * t))),
             int(std::lround(220 + 120 * std::sin(2 * t)))};
 }
 
-double timed(const std::function<void()>& step)
+double Timed(const std::function<void()>& step)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -70,10 +68,10 @@ public:
 
 // The drawing window on the Line or Rectangle page with RubberBand ticked,
 // drawing on a shown window surface of one size with a NotXor-ready pen.
-class DragRig
+class TDragRig
 {
 public:
-    DragRig(QSize size, int page, int width)
+    TDragRig(QSize size, int page, int width)
         : FSurface(TForm::Create<TSurfaceForm>(nullptr))
         , FDraw(TForm::Create<TfrmDraw>(nullptr, *FSurface)) // Show Image stays unticked
     {
@@ -84,30 +82,30 @@ public:
         // White as the output window starts, not the window colour.
         TCanvas& canvas = FSurface->Canvas();
         canvas.FillRect({0, 0, size.width(), size.height()});
-        canvas.Pen().SetColor(penColor);
+        canvas.Pen().SetColor(PenColor);
         canvas.Pen().SetWidth(width);
         FDraw->SetCanvas(canvas);
         FDraw->SetClipRect({0, 0, size.width(), size.height()});
         FDraw->PageControl1->setCurrentIndex(page);
         FDraw->chkRubber->setChecked(true);
     }
-    ~DragRig()
+    ~TDragRig()
     {
         FDraw->Free();
         FSurface->Free();
     }
-    DragRig(const DragRig&) = delete;
-    DragRig& operator=(const DragRig&) = delete;
+    TDragRig(const TDragRig&) = delete;
+    TDragRig& operator=(const TDragRig&) = delete;
 
-    void Press() { FDraw->StartDraw(FSurface, mbLeft, {}, press.x(), press.y()); }
+    void Press() { FDraw->StartDraw(FSurface, mbLeft, {}, PressPoint.x(), PressPoint.y()); }
     void Move(int i)
     {
-        const QPoint at = pointer(i);
+        const QPoint at = Pointer(i);
         FDraw->MoveDraw(FSurface, {}, at.x(), at.y());
     }
     void Release()
     {
-        const QPoint at = pointer(moves - 1);
+        const QPoint at = Pointer(Moves - 1);
         FDraw->EndDraw(FSurface, mbLeft, {}, at.x(), at.y());
     }
     // The whole drag, each step's paint done before the next step.
@@ -115,7 +113,7 @@ public:
     {
         Press();
         QCoreApplication::sendPostedEvents();
-        for (int i = 0; i < moves; ++i) {
+        for (int i = 0; i < Moves; ++i) {
             Move(i);
             QCoreApplication::sendPostedEvents();
         }
@@ -130,22 +128,23 @@ private:
 };
 
 // Plain loops inverting, per move, the previous feedback figure and the new one.
-class ReferenceDrag
+class TReferenceDrag
 {
 public:
-    ReferenceDrag(QSize size, int page, int width)
+    TReferenceDrag(QSize size, int page, int width)
         : FSurface(size, 0xffffffff)
-        , FLine(page == linePage)
+        , FLine(page == TfrmDraw::LinePage)
         , FWidth(width)
     {
-        for (int i = -1; i < moves; ++i) {
-            const QPoint to = i < 0 ? press : pointer(i);
+        for (int i = -1; i < Moves; ++i) {
+            const QPoint to = i < 0 ? PressPoint : Pointer(i);
             FRects.push_back(
-                QRect(QPoint(std::min(press.x(), to.x()), std::min(press.y(), to.y())),
-                      QPoint(std::max(press.x(), to.x()) - 1, std::max(press.y(), to.y()) - 1)));
+                QRect(QPoint(std::min(PressPoint.x(), to.x()), std::min(PressPoint.y(), to.y())),
+                      QPoint(std::max(PressPoint.x(), to.x()) - 1,
+                             std::max(PressPoint.y(), to.y()) - 1)));
             FEnds.push_back(to);
             if (FLine && width > 1)
-                FSpans.push_back(wideLineSpans(press, to, width, size));
+                FSpans.push_back(WideLineSpans(PressPoint, to, width, size));
         }
     }
 
@@ -156,32 +155,32 @@ public:
         Invert(std::size_t(i));
         Invert(std::size_t(i + 1));
     }
-    const QImage& Pixels() const { return FSurface.image; }
+    const QImage& Pixels() const { return FSurface.Image; }
 
 private:
     void Invert(std::size_t figure)
     {
-        const quint32 pen = pixelOf(penColor);
+        const quint32 pen = PixelOf(PenColor);
         if (!FLine) {
             // A zero-size rectangle covers no pixel.
             if (!FRects[figure].isEmpty())
-                invertOutline(FSurface, FRects[figure], FWidth, pen);
+                InvertOutline(FSurface, FRects[figure], FWidth, pen);
         } else if (FWidth > 1) {
-            invertSpans(FSurface, FSpans[figure], pen);
+            InvertSpans(FSurface, FSpans[figure], pen);
         } else {
-            invertBresenham(FSurface, press, FEnds[figure], pen);
+            InvertBresenham(FSurface, PressPoint, FEnds[figure], pen);
         }
     }
 
-    BenchSurface FSurface;
+    TBenchSurface FSurface;
     bool FLine;
     int FWidth;
     std::vector<QRect> FRects;
     std::vector<QPoint> FEnds;
-    std::vector<std::vector<RowSpan>> FSpans;
+    std::vector<std::vector<TRowSpan>> FSpans;
 };
 
-qsizetype differingPixels(const QImage& a, const QImage& b)
+qsizetype DifferingPixels(const QImage& a, const QImage& b)
 {
     qsizetype count = 0;
     for (int y = 0; y < a.height(); ++y) {
@@ -195,20 +194,20 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
 
 // Before timing: after the same moves, the canvas and the reference have
 // changed the same pixels of a white surface.
-bool referenceMatches(benchmark::State& state, QSize size, int page, int width)
+bool ReferenceMatches(benchmark::State& state, QSize size, int page, int width)
 {
-    DragRig rig(size, page, width);
-    ReferenceDrag reference(size, page, width);
+    TDragRig rig(size, page, width);
+    TReferenceDrag reference(size, page, width);
     const QImage white = reference.Pixels().copy();
     rig.Press();
-    for (int i = 0; i < moves; ++i) {
+    for (int i = 0; i < Moves; ++i) {
         rig.Move(i);
         reference.Move(i);
         QCoreApplication::sendPostedEvents();
     }
-    const qsizetype touched = differingPixels(white, reference.Pixels());
-    const qsizetype differing = differingPixels(rig.Pixels(), reference.Pixels());
-    if (touched > 0 && double(differing) <= pixelTolerance * double(touched))
+    const qsizetype touched = DifferingPixels(white, reference.Pixels());
+    const qsizetype differing = DifferingPixels(rig.Pixels(), reference.Pixels());
+    if (touched > 0 && double(differing) <= PixelTolerance * double(touched))
         return true;
     const std::string message = "the reference differs from the canvas in " +
                                 std::to_string(differing) + " of its " + std::to_string(touched) +
@@ -217,10 +216,10 @@ bool referenceMatches(benchmark::State& state, QSize size, int page, int width)
     return false;
 }
 
-void report(benchmark::State& state, double subject, double reference, double target)
+void Report(benchmark::State& state, double subject, double reference, double target)
 {
     state.counters["ref"] =
-        benchmark::Counter(reference / moves, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(reference / Moves, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = subject / reference;
     state.counters["target"] = target;
 }
@@ -229,34 +228,34 @@ void report(benchmark::State& state, double subject, double reference, double ta
 void RubberDragMoves(benchmark::State& state)
 {
     const int page = int(state.range(0));
-    const QSize size = state.range(1) ? large : small;
+    const QSize size = state.range(1) ? Large : Small;
     const int width = int(state.range(2));
-    if (!referenceMatches(state, size, page, width))
+    if (!ReferenceMatches(state, size, page, width))
         return;
-    DragRig rig(size, page, width);
-    ReferenceDrag reference(size, page, width);
+    TDragRig rig(size, page, width);
+    TReferenceDrag reference(size, page, width);
     double subjectTotal = 0;
     double referenceTotal = 0;
     bool referenceFirst = false;
     for (auto _ : state) {
         double seconds = 0;
         rig.Press();
-        for (int i = 0; i < moves; ++i) {
+        for (int i = 0; i < Moves; ++i) {
             // Alternate the order, so neither always finds the caches the other left.
             if (referenceFirst)
-                referenceTotal += timed([&] { reference.Move(i); });
-            seconds += timed([&] { rig.Move(i); });
+                referenceTotal += Timed([&] { reference.Move(i); });
+            seconds += Timed([&] { rig.Move(i); });
             if (!referenceFirst)
-                referenceTotal += timed([&] { reference.Move(i); });
+                referenceTotal += Timed([&] { reference.Move(i); });
             QCoreApplication::sendPostedEvents();
         }
         rig.Release();
         QCoreApplication::sendPostedEvents();
         referenceFirst = !referenceFirst;
         subjectTotal += seconds;
-        state.SetIterationTime(seconds / moves);
+        state.SetIterationTime(seconds / Moves);
     }
-    report(state, subjectTotal, referenceTotal, 3);
+    Report(state, subjectTotal, referenceTotal, 3);
 }
 
 // Time per move of the whole drag with its paints, 4K against the small window.
@@ -264,22 +263,22 @@ void RubberDragScale(benchmark::State& state)
 {
     const int page = int(state.range(0));
     const int width = int(state.range(1));
-    DragRig big(large, page, width);
-    DragRig little(small, page, width);
+    TDragRig big(Large, page, width);
+    TDragRig little(Small, page, width);
     double subjectTotal = 0;
     double referenceTotal = 0;
     bool referenceFirst = false;
     for (auto _ : state) {
         if (referenceFirst)
-            referenceTotal += timed([&] { little.Drag(); });
-        const double seconds = timed([&] { big.Drag(); });
+            referenceTotal += Timed([&] { little.Drag(); });
+        const double seconds = Timed([&] { big.Drag(); });
         if (!referenceFirst)
-            referenceTotal += timed([&] { little.Drag(); });
+            referenceTotal += Timed([&] { little.Drag(); });
         referenceFirst = !referenceFirst;
         subjectTotal += seconds;
-        state.SetIterationTime(seconds / moves);
+        state.SetIterationTime(seconds / Moves);
     }
-    report(state, subjectTotal, referenceTotal, 2);
+    Report(state, subjectTotal, referenceTotal, 2);
 }
 
 } // namespace
@@ -288,13 +287,13 @@ void RubberDragScale(benchmark::State& state)
 // the minimum time would count moves and ask for hundreds of thousands.
 BENCHMARK(RubberDragMoves)
     ->ArgNames({"page", "4k", "width"})
-    ->ArgsProduct({{linePage, rectanglePage}, {0, 1}, {1, 20}})
+    ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {0, 1}, {1, 20}})
     ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(RubberDragScale)
     ->ArgNames({"page", "width"})
-    ->ArgsProduct({{linePage, rectanglePage}, {1, 20}})
+    ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {1, 20}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -10,17 +10,17 @@ namespace {
 void StretchDraw(benchmark::State& state, TRect destination)
 {
     TBitmap picture;
-    picture.SetImage(gradientImage({1000, 1000}));
-    const auto stretch = [&picture, destination](BenchSurface& surface) {
-        surface.canvas.StretchDraw(destination, &picture);
+    picture.SetImage(GradientImage({1000, 1000}));
+    const auto stretch = [&picture, destination](TBenchSurface& surface) {
+        surface.Canvas.StretchDraw(destination, &picture);
     };
-    runPaired(state, {.size = {3840, 2160},
-                      .subject = stretch,
-                      .reference = [](BenchSurface& surface) { fillBytes(surface, 0); },
-                      .target = 4});
+    RunPaired(state, {.Size = {3840, 2160},
+                      .Subject = stretch,
+                      .Reference = [](TBenchSurface& surface) { FillBytes(surface, 0); },
+                      .Target = 4});
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(StretchDraw, upright, TRect{0, 0, 3840, 2160})->Apply(surfaceTiming);
-BENCHMARK_CAPTURE(StretchDraw, mirrored, TRect{3840, 2160, 0, 0})->Apply(surfaceTiming);
+BENCHMARK_CAPTURE(StretchDraw, upright, TRect{0, 0, 3840, 2160})->Apply(SurfaceTiming);
+BENCHMARK_CAPTURE(StretchDraw, mirrored, TRect{3840, 2160, 0, 0})->Apply(SurfaceTiming);

@@ -4,19 +4,19 @@
 
 namespace {
 
-constexpr char line[] = "Forty characters of text in one TextRect";
-static_assert(sizeof line - 1 == 40);
+constexpr char FortyCharacters[] = "Forty characters of text in one TextRect";
+static_assert(sizeof FortyCharacters - 1 == 40);
 
 void TextRect(benchmark::State& state)
 {
-    const QString text = QString::fromLatin1(line);
-    const auto write = [&text](BenchSurface& surface) {
-        surface.canvas.TextRect({100, 100, 900, 140}, 100, 100, text,
+    const QString text = QString::fromLatin1(FortyCharacters);
+    const auto write = [&text](TBenchSurface& surface) {
+        surface.Canvas.TextRect({100, 100, 900, 140}, 100, 100, text,
                                 TCanvas::tfLeft | TCanvas::tfTop);
     };
-    runAlone(state, {3840, 2160}, {}, write);
+    RunAlone(state, {3840, 2160}, {}, write);
 }
 
 } // namespace
 
-BENCHMARK(TextRect)->Apply(surfaceTiming);
+BENCHMARK(TextRect)->Apply(SurfaceTiming);

@@ -28,9 +28,9 @@ namespace {
 // on 465x377 and thousands on 3840x2160. On a real X server the server's own
 // work dominates (bench_WindowFlush times that path): there the figures are
 // only reported.
-constexpr double target = 10;
+constexpr double Target = 10;
 
-void figures(TCanvas& canvas, int x, int y)
+void DrawFigures(TCanvas& canvas, int x, int y)
 {
     canvas.MoveTo(x, y);
     canvas.LineTo(x + 40, y);
@@ -42,10 +42,10 @@ void figures(TCanvas& canvas, int x, int y)
 // The program's windows with the animation running at interval 0 on the output
 // window's surface, the output window resized and handed over again, as a click
 // on it would after the resize; every step counted.
-class RunningWiggle
+class TRunningWiggle
 {
 public:
-    explicit RunningWiggle(QSize size)
+    explicit TRunningWiggle(QSize size)
     {
         StartUp(FApplication);
         frmOutput->resize(size);
@@ -61,9 +61,9 @@ public:
             ++FSteps;
         };
     }
-    ~RunningWiggle() { frmOutput = nullptr; }
-    RunningWiggle(const RunningWiggle&) = delete;
-    RunningWiggle& operator=(const RunningWiggle&) = delete;
+    ~TRunningWiggle() { frmOutput = nullptr; }
+    TRunningWiggle(const TRunningWiggle&) = delete;
+    TRunningWiggle& operator=(const TRunningWiggle&) = delete;
 
     // The event loop runs until the timer has stepped once more; the paint of
     // the step before comes in between.
@@ -82,7 +82,7 @@ private:
 void WiggleStep(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    RunningWiggle wiggle(size);
+    TRunningWiggle wiggle(size);
     const auto thickInvertingPen = [](TCanvas& canvas) {
         canvas.Pen().SetWidth(5);
         canvas.Pen().SetColor(clBlack);
@@ -90,22 +90,22 @@ void WiggleStep(benchmark::State& state)
     };
     // Along the middle row as the animation goes, wrapping at the right edge.
     int x = 0;
-    const auto bare = [&x, size](BenchSurface& surface) {
-        figures(surface.canvas, x, size.height() / 2);
+    const auto bare = [&x, size](TBenchSurface& surface) {
+        DrawFigures(surface.Canvas, x, size.height() / 2);
         x = x + 10 > size.width() ? 0 : x + 10;
     };
     double stepSeconds = 0;
-    const auto step = [&wiggle, &stepSeconds](BenchSurface&) {
+    const auto step = [&wiggle, &stepSeconds](TBenchSurface&) {
         const auto start = std::chrono::steady_clock::now();
         wiggle.Step();
         const auto end = std::chrono::steady_clock::now();
         stepSeconds += std::chrono::duration<double>(end - start).count();
     };
-    runPaired(state, {.size = size,
-                      .setup = thickInvertingPen,
-                      .subject = step,
-                      .reference = bare,
-                      .target = QGuiApplication::platformName() == u"offscreen" ? target : 0});
+    RunPaired(state, {.Size = size,
+                      .Setup = thickInvertingPen,
+                      .Subject = step,
+                      .Reference = bare,
+                      .Target = QGuiApplication::platformName() == u"offscreen" ? Target : 0});
     state.counters["steps/s"] = double(state.iterations()) / stepSeconds;
 }
 
@@ -115,4 +115,4 @@ BENCHMARK(WiggleStep)
     ->ArgNames({"w", "h"})
     ->Args({465, 377})
     ->Args({3840, 2160})
-    ->Apply(surfaceTiming);
+    ->Apply(SurfaceTiming);

@@ -7,8 +7,8 @@
 // Needs an X server with a screen of at least 3840x2160 (scripts/run-bench
 // starts one); always runs on Qt's xcb platform.
 
-#include "NativeOutline.h"
-#include "RatioReporter.h"
+#include "TNativeOutline.h"
+#include "TRatioReporter.h"
 
 #include <Raster.h>
 #include <TForm.h>
@@ -26,21 +26,21 @@
 
 namespace {
 
-constexpr TColor penColor = 0x336699;
-constexpr QSize small(465, 377);
-constexpr QSize large(3840, 2160);
+constexpr TColor PenColor = 0x336699;
+constexpr QSize Small(465, 377);
+constexpr QSize Large(3840, 2160);
 // The step's target against its reference, for every figure here.
-constexpr double target = 2;
+constexpr double Target = 2;
 
 // The 3000x1800 band of a 4K window, scaled to the client size, and the same
 // band with its corner dragged a few pixels on: a drag alternates the two.
-class Drag
+class TDrag
 {
 public:
-    explicit Drag(QSize client)
+    explicit TDrag(QSize client)
     {
         const auto scaled = [client](int x, int y) {
-            return QPoint(x * client.width() / large.width(), y * client.height() / large.height());
+            return QPoint(x * client.width() / Large.width(), y * client.height() / Large.height());
         };
         const QPoint corner = scaled(3000, 1800);
         const QRect band(scaled(420, 180), QSize(corner.x(), corner.y()));
@@ -69,13 +69,13 @@ public:
     }
 };
 
-bool fail(benchmark::State& state, const std::string& message)
+bool Fail(benchmark::State& state, const std::string& message)
 {
     state.SkipWithError(message.c_str());
     return false;
 }
 
-_XDisplay* qtDisplay()
+_XDisplay* QtDisplay()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
@@ -83,24 +83,24 @@ _XDisplay* qtDisplay()
 
 // A window surface shown at a place on the X server, drawing with a NotXor pen
 // and a clear brush.
-class SurfaceWindow
+class TSurfaceWindow
 {
 public:
-    explicit SurfaceWindow(const QRect& geometry)
+    explicit TSurfaceWindow(const QRect& geometry)
         : FForm(TForm::Create<TSurfaceForm>(nullptr))
-        , FDisplay(qtDisplay())
+        , FDisplay(QtDisplay())
         , FDrag(geometry.size())
     {
         FForm->setGeometry(geometry);
         FForm->Show();
         TCanvas& canvas = FForm->Canvas();
         canvas.Pen().SetMode(pmNotXor);
-        canvas.Pen().SetColor(penColor);
+        canvas.Pen().SetColor(PenColor);
         canvas.Brush().SetStyle(bsClear);
     }
-    ~SurfaceWindow() { FForm->Free(); }
-    SurfaceWindow(const SurfaceWindow&) = delete;
-    SurfaceWindow& operator=(const SurfaceWindow&) = delete;
+    ~TSurfaceWindow() { FForm->Free(); }
+    TSurfaceWindow(const TSurfaceWindow&) = delete;
+    TSurfaceWindow& operator=(const TSurfaceWindow&) = delete;
 
     // Waits until the window is on the screen and its first paint has reached the server.
     bool Settle(benchmark::State& state)
@@ -114,9 +114,9 @@ public:
         }
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
-            roundTrip(FDisplay);
+            RoundTrip(FDisplay);
         }
-        return (window && window->isExposed()) || fail(state, "the window was not exposed");
+        return (window && window->isExposed()) || Fail(state, "the window was not exposed");
     }
     // The next outline of the drag drawn, painted and flushed as the event loop
     // would on its return, and one round trip.
@@ -125,7 +125,7 @@ public:
         const QRect& band = FDrag.Next();
         FForm->Canvas().Rectangle(band.left(), band.top(), band.right() + 1, band.bottom() + 1);
         QCoreApplication::sendPostedEvents();
-        roundTrip(FDisplay);
+        RoundTrip(FDisplay);
     }
     unsigned long WindowId() const { return FForm->winId(); }
     QSize Size() const { return FForm->size(); }
@@ -135,10 +135,10 @@ public:
 private:
     TForm* FForm;
     _XDisplay* FDisplay;
-    Drag FDrag;
+    TDrag FDrag;
 };
 
-qsizetype differingPixels(const QImage& a, const QImage& b)
+qsizetype DifferingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
         return qsizetype(a.width()) * a.height();
@@ -152,42 +152,42 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-bool screenHolds(benchmark::State& state, QSize size)
+bool ScreenHolds(benchmark::State& state, QSize size)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->geometry().contains(QRect(QPoint(0, 0), size)))
         return true;
-    return fail(state, "the screen is smaller than the window");
+    return Fail(state, "the screen is smaller than the window");
 }
 
 // The server shows the backing image, and one step later still: the step's
 // pixels reach the server before it ends.
-bool stepShown(benchmark::State& state, SurfaceWindow& window, const NativeOutline& server)
+bool StepShown(benchmark::State& state, TSurfaceWindow& window, const TNativeOutline& server)
 {
-    if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
-        return fail(state, "the window does not show its backing image");
+    if (DifferingPixels(server.Grab(window.Size()), window.Backing()) != 0)
+        return Fail(state, "the window does not show its backing image");
     window.Step();
-    if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
-        return fail(state, "a step's pixels did not reach the X server");
+    if (DifferingPixels(server.Grab(window.Size()), window.Backing()) != 0)
+        return Fail(state, "a step's pixels did not reach the X server");
     return true;
 }
 
 // After a Qt step, a native step of the same outline restores what the server
 // showed before: so both put exactly the outline's pixels on the screen.
-bool sameOutline(benchmark::State& state, SurfaceWindow& window, NativeOutline& native)
+bool SameOutline(benchmark::State& state, TSurfaceWindow& window, TNativeOutline& native)
 {
     const QImage before = native.Grab(window.Size());
-    if (!stepShown(state, window, native))
+    if (!StepShown(state, window, native))
         return false;
     native.Draw(window.LastOutline());
-    const qsizetype differing = differingPixels(native.Grab(window.Size()), before);
+    const qsizetype differing = DifferingPixels(native.Grab(window.Size()), before);
     if (differing != 0)
-        return fail(state, "the native outline differs from the canvas in " +
+        return Fail(state, "the native outline differs from the canvas in " +
                                std::to_string(differing) + " pixels");
     return true;
 }
 
-double timed(const std::function<void()>& step)
+double Timed(const std::function<void()>& step)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
@@ -198,7 +198,7 @@ double timed(const std::function<void()>& step)
 // One step of each per iteration, in alternating order so that neither always
 // finds the state the other left; the events the steps caused are handled
 // between iterations, untimed.
-void runPair(benchmark::State& state, const std::function<void()>& subject,
+void RunPair(benchmark::State& state, const std::function<void()>& subject,
              const std::function<void()>& reference)
 {
     double subjectTotal = 0;
@@ -206,10 +206,10 @@ void runPair(benchmark::State& state, const std::function<void()>& subject,
     bool referenceFirst = false;
     for (auto _ : state) {
         if (referenceFirst)
-            referenceTotal += timed(reference);
-        const double seconds = timed(subject);
+            referenceTotal += Timed(reference);
+        const double seconds = Timed(subject);
         if (!referenceFirst)
-            referenceTotal += timed(reference);
+            referenceTotal += Timed(reference);
         referenceFirst = !referenceFirst;
         subjectTotal += seconds;
         state.SetIterationTime(seconds);
@@ -217,7 +217,7 @@ void runPair(benchmark::State& state, const std::function<void()>& subject,
     }
     state.counters["ref"] = benchmark::Counter(referenceTotal, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = subjectTotal / referenceTotal;
-    state.counters["target"] = target;
+    state.counters["target"] = Target;
 }
 
 // The Qt step against the X server's own outline on the same window: a second
@@ -226,43 +226,43 @@ void runPair(benchmark::State& state, const std::function<void()>& subject,
 void WindowRubberBand(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    if (!screenHolds(state, size))
+    if (!ScreenHolds(state, size))
         return;
-    SurfaceWindow window(QRect(QPoint(0, 0), size));
-    NativeOutline native(window.WindowId(), Raster::ToPixel(penColor));
-    if (!window.Settle(state) || !sameOutline(state, window, native))
+    TSurfaceWindow window(QRect(QPoint(0, 0), size));
+    TNativeOutline native(window.WindowId(), Raster::ToPixel(PenColor));
+    if (!window.Settle(state) || !SameOutline(state, window, native))
         return;
     const auto qtStep = [&] { window.Step(); };
-    const auto nativeStep = [&, drag = Drag(size)]() mutable { native.Draw(drag.Next()); };
-    runPair(state, qtStep, nativeStep);
+    const auto nativeStep = [&, drag = TDrag(size)]() mutable { native.Draw(drag.Next()); };
+    RunPair(state, qtStep, nativeStep);
 }
 
 // The 4K step against the small one; the small window lies inside the large
 // band, where it covers none of the large window's outline.
 void WindowRubberBandScale(benchmark::State& state)
 {
-    if (!screenHolds(state, large))
+    if (!ScreenHolds(state, Large))
         return;
     // Each checked before the other is shown: a covered part of a window has no
     // defined pixels to read back.
-    SurfaceWindow big(QRect(QPoint(0, 0), large));
-    const NativeOutline server(big.WindowId(), 0);
-    if (!big.Settle(state) || !stepShown(state, big, server))
+    TSurfaceWindow big(QRect(QPoint(0, 0), Large));
+    const TNativeOutline server(big.WindowId(), 0);
+    if (!big.Settle(state) || !StepShown(state, big, server))
         return;
-    SurfaceWindow little(QRect(QPoint(1500, 800), small));
-    if (!little.Settle(state) || !stepShown(state, little, NativeOutline(little.WindowId(), 0)))
+    TSurfaceWindow little(QRect(QPoint(1500, 800), Small));
+    if (!little.Settle(state) || !StepShown(state, little, TNativeOutline(little.WindowId(), 0)))
         return;
     const auto bigStep = [&] { big.Step(); };
     const auto littleStep = [&] { little.Step(); };
-    runPair(state, bigStep, littleStep);
+    RunPair(state, bigStep, littleStep);
 }
 
 } // namespace
 
 BENCHMARK(WindowRubberBand)
     ->ArgNames({"w", "h"})
-    ->Args({small.width(), small.height()})
-    ->Args({large.width(), large.height()})
+    ->Args({Small.width(), Small.height()})
+    ->Args({Large.width(), Large.height()})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(WindowRubberBandScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -280,12 +280,12 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
-    if (!qtDisplay()) {
+    if (!QtDisplay()) {
         std::fprintf(stderr, "%s: Qt's xcb platform gives no Xlib display\n", argv[0]);
         return 1;
     }
-    RatioReporter reporter;
+    TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.allMet() ? 0 : 1;
+    return reporter.AllMet() ? 0 : 1;
 }

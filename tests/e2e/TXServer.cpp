@@ -208,21 +208,35 @@ bool WaitFor(const std::function<bool()>& condition, int timeout)
     return true;
 }
 
-QString FirstDifference(const QImage& actual, const QImage& expected)
+std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap)
 {
-    if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    const bool columns = lines == TLines::Columns;
+    const int count = columns ? strip.width() : strip.height();
+    const int length = columns ? strip.height() : strip.width();
+    const auto dark = [&](int line) {
+        for (int i = 0; i < length; ++i) {
+            if (qGray(columns ? strip.pixel(line, i) : strip.pixel(i, line)) < 100)
+                return true;
         }
+        return false;
+    };
+    std::vector<int> centres;
+    int first = -1;
+    int last = -1;
+    for (int line = 0; line < count; ++line) {
+        if (!dark(line))
+            continue;
+        if (first >= 0 && line - last >= gap) {
+            centres.push_back((first + last) / 2);
+            first = -1;
+        }
+        if (first < 0)
+            first = line;
+        last = line;
     }
-    return {};
+    if (first >= 0)
+        centres.push_back((first + last) / 2);
+    return centres;
 }
 
 std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)

@@ -2,6 +2,8 @@
 // The X server as a user and a screen see it: windows found by caption, their
 // place and stacking, real pointer input through XTest, and pixels read back.
 
+#include <TestImages.h>
+
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QProcess;
 
@@ -64,11 +67,24 @@ private:
 // Helpers of the end-to-end tests around the program.
 namespace E2E {
 
+// The window tests' comparison, under the name the end-to-end tests know it by.
+using ::FirstDifference;
+
+// Longer than any double-click interval, so that two clicks stay two clicks.
+constexpr int BetweenClicks = 600;
+// Long enough for a window just mapped (a cover, a dialog) to be drawn and to
+// take the keyboard.
+constexpr int ForNewWindow = 300;
+// Where the pointer waits between clicks, clear of the program's windows.
+constexpr QPoint Aside{1200, 1000};
+
 // Polls until the condition holds; false once `timeout` milliseconds have passed.
 bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
 
-// Where two images of one size first differ, as a message; empty when they are the same.
-QString FirstDifference(const QImage& actual, const QImage& expected);
+// The centres of the runs of dark columns or rows across a strip, such as the
+// labels on a tab row: dark lines less than `gap` apart belong to one run.
+enum class TLines { Columns, Rows };
+std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap);
 
 // The program's three windows.
 struct TPlenkWindows

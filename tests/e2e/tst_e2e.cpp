@@ -4,13 +4,16 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <ufrmDraw.h>
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
 
+using E2E::BetweenClicks;
 using E2E::FirstDifference;
+using E2E::ForNewWindow;
 using E2E::WaitFor;
 
 namespace {
@@ -18,16 +21,7 @@ namespace {
 const QString OutputCaption = QStringLiteral("Plenk Graphics - Output");
 const QString DrawCaption = QStringLiteral("Plenk Graphics - Drawing");
 const QString AppCaption = QStringLiteral("Plenk Graphics - Appearance");
-// Longer than any double-click interval, so that two clicks stay two clicks.
-constexpr int BetweenClicks = 600;
 constexpr int Patience = 30000;
-
-QImage White(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
 
 } // namespace
 
@@ -53,15 +47,13 @@ private:
     QPoint OnOutput(QPoint client) const { return FOutputRect.topLeft() + client; }
     QPoint OnDraw(QPoint client) const { return FDrawRect.topLeft() + client; }
     void Drag(QPoint from, QPoint to);
-    void ClickTab(int index);
+    void ClickTab(TfrmDraw::TPage page);
     // Waits until the output window's client area shows `expected`.
     void ExpectOutput(const QImage& expected);
 
     TXServer FX;
     QProcess FProgram;
-    TXServer::TWindowId FOutput = 0;
-    TXServer::TWindowId FDraw = 0;
-    TXServer::TWindowId FApp = 0;
+    E2E::TPlenkWindows FWindows;
     QRect FOutputRect;
     QRect FDrawRect;
     std::vector<int> FTabCentres;
@@ -72,11 +64,9 @@ void tst_E2E::initTestCase()
 {
     const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
     QVERIFY2(windows, "the three windows did not appear");
-    FOutput = windows->Output;
-    FDraw = windows->Draw;
-    FApp = windows->App;
-    FOutputRect = FX.Geometry(FOutput);
-    FDrawRect = FX.Geometry(FDraw);
+    FWindows = *windows;
+    FOutputRect = FX.Geometry(FWindows.Output);
+    FDrawRect = FX.Geometry(FWindows.Draw);
 }
 
 void tst_E2E::cleanupTestCase()
@@ -91,14 +81,14 @@ void tst_E2E::Drag(QPoint from, QPoint to)
     FX.MoveTo(OnOutput((from + to) / 2));
     FX.MoveTo(OnOutput(to));
     FX.Release(1);
-    FX.MoveTo({1200, 1000});
+    FX.MoveTo(E2E::Aside);
     QThread::msleep(BetweenClicks);
 }
 
-void tst_E2E::ClickTab(int index)
+void tst_E2E::ClickTab(TfrmDraw::TPage page)
 {
-    FX.Click(OnDraw({FTabCentres.at(static_cast<std::size_t>(index)), 22}));
-    FX.MoveTo({1200, 1000});
+    FX.Click(OnDraw({FTabCentres.at(static_cast<std::size_t>(page)), 22}));
+    FX.MoveTo(E2E::Aside);
     QThread::msleep(BetweenClicks);
 }
 
@@ -117,13 +107,13 @@ void tst_E2E::ExpectOutput(const QImage& expected)
 
 void tst_E2E::windowsWhereTheLayoutsPutThem()
 {
-    QCOMPARE(FX.Geometry(FOutput), QRect(4, 134, 465, 377));
-    QCOMPARE(FX.Geometry(FDraw), QRect(475, 153, 320, 190));
-    QCOMPARE(FX.Geometry(FApp), QRect(476, 371, 319, 186));
+    QCOMPARE(FX.Geometry(FWindows.Output), QRect(4, 134, 465, 377));
+    QCOMPARE(FX.Geometry(FWindows.Draw), QRect(475, 153, 320, 190));
+    QCOMPARE(FX.Geometry(FWindows.App), QRect(476, 371, 319, 186));
     // The captions are exactly the layouts', the application title added nowhere.
-    QCOMPARE(FX.Caption(FOutput), OutputCaption);
-    QCOMPARE(FX.Caption(FDraw), DrawCaption);
-    QCOMPARE(FX.Caption(FApp), AppCaption);
+    QCOMPARE(FX.Caption(FWindows.Output), OutputCaption);
+    QCOMPARE(FX.Caption(FWindows.Draw), DrawCaption);
+    QCOMPARE(FX.Caption(FWindows.App), AppCaption);
 }
 
 void tst_E2E::outputStartsWhite()
@@ -170,13 +160,13 @@ void tst_E2E::lineAndRectangleOnTheWindowSurface()
     QCOMPARE(FTabCentres.size(), std::size_t(6));
     TCanvas expected(&FWindowSurface);
 
-    ClickTab(1);
+    ClickTab(TfrmDraw::LinePage);
     Drag({50, 60}, {150, 110});
     expected.MoveTo(50, 60);
     expected.LineTo(150, 110);
     ExpectOutput(FWindowSurface);
 
-    ClickTab(2);
+    ClickTab(TfrmDraw::RectanglePage);
     Drag({200, 100}, {300, 180});
     expected.Rectangle(200, 100, 300, 180);
     ExpectOutput(FWindowSurface);
@@ -186,7 +176,7 @@ void tst_E2E::uncoveringClearsTheWindowSurface()
 {
     const QRect covered(250, 90, 100, 60);
     const auto cover = FX.ShowCover(covered.translated(FOutputRect.topLeft()));
-    QThread::msleep(300);
+    QThread::msleep(ForNewWindow);
     FX.HideCover(cover);
 
     TCanvas expected(&FWindowSurface);
@@ -199,7 +189,7 @@ void tst_E2E::uncoveringClearsTheWindowSurface()
 void tst_E2E::resizingRepaintsTheWindowSurface()
 {
     // Only downwards: to the right the drawing window would cover the new area.
-    FX.ResizeWindow(FOutput, {470, 440});
+    FX.ResizeWindow(FWindows.Output, {470, 440});
     FWindowSurface = White({470, 440});
     ExpectOutput(FWindowSurface);
 }
@@ -210,14 +200,14 @@ void tst_E2E::figuresOnTheImageSurfaceStay()
     // repainted beneath it; its first click selects it and ends the figure
     // begun on the window surface on the image, from the image's pen position.
     FX.Click(OnDraw({120, 120}));
-    FX.MoveTo({1200, 1000});
+    FX.MoveTo(E2E::Aside);
     QThread::msleep(BetweenClicks);
     TCanvas expected(&FWindowSurface);
     expected.FillRect({0, 0, 465, 377});
     ExpectOutput(FWindowSurface);
 
     FX.Click(OnOutput({20, 20}));
-    FX.MoveTo({1200, 1000});
+    FX.MoveTo(E2E::Aside);
     QThread::msleep(BetweenClicks);
     Drag({100, 150}, {200, 250});
     expected.Rectangle(0, 0, 20, 20);
@@ -225,24 +215,25 @@ void tst_E2E::figuresOnTheImageSurfaceStay()
     ExpectOutput(FWindowSurface);
 
     const auto cover = FX.ShowCover(QRect(OnOutput({90, 140}), QSize(200, 150)));
-    QThread::msleep(300);
+    QThread::msleep(ForNewWindow);
     FX.HideCover(cover);
     ExpectOutput(FWindowSurface);
 }
 
 void tst_E2E::repaintBringsToolWindowsToTheFront()
 {
-    FX.MoveWindow(FDraw, {300, 300});
-    QVERIFY(WaitFor([&] { return FX.Geometry(FDraw).topLeft() == QPoint(300, 300); }));
-    FX.RaiseWindow(FOutput);
-    QVERIFY2(WaitFor([&] { return FX.StackIndex(FDraw) > FX.StackIndex(FOutput); }, 10000),
+    FX.MoveWindow(FWindows.Draw, {300, 300});
+    QVERIFY(WaitFor([&] { return FX.Geometry(FWindows.Draw).topLeft() == QPoint(300, 300); }));
+    FX.RaiseWindow(FWindows.Output);
+    QVERIFY2(WaitFor([&] { return FX.StackIndex(FWindows.Draw) > FX.StackIndex(FWindows.Output); },
+                     10000),
              "the drawing window stayed behind the output window");
-    QVERIFY(FX.StackIndex(FApp) > FX.StackIndex(FOutput));
+    QVERIFY(FX.StackIndex(FWindows.App) > FX.StackIndex(FWindows.Output));
 }
 
 void tst_E2E::closingTheOutputWindowEndsTheProgram()
 {
-    FX.RequestClose(FOutput);
+    FX.RequestClose(FWindows.Output);
     QVERIFY(FProgram.waitForFinished(Patience));
     QCOMPARE(FProgram.exitStatus(), QProcess::NormalExit);
     QCOMPARE(FProgram.exitCode(), 0);

@@ -5,44 +5,17 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <ufrmDraw.h>
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 
+using E2E::Aside;
+using E2E::BetweenClicks;
 using E2E::WaitFor;
 
 namespace {
-
-// Longer than any double-click interval, so that two clicks stay two clicks.
-constexpr int BetweenClicks = 600;
-const QPoint Aside{1200, 1000};
-
-// Rows, top to bottom, in which the strip has dark pixels, merged into runs:
-// the centre of each run.
-std::vector<int> InkRows(const QImage& strip)
-{
-    std::vector<int> centres;
-    int first = -1;
-    int last = -1;
-    for (int y = 0; y < strip.height(); ++y) {
-        bool ink = false;
-        for (int x = 0; x < strip.width() && !ink; ++x)
-            ink = qGray(strip.pixel(x, y)) < 100;
-        if (!ink)
-            continue;
-        if (first >= 0 && y > last + 3) {
-            centres.push_back((first + last) / 2);
-            first = -1;
-        }
-        if (first < 0)
-            first = y;
-        last = y;
-    }
-    if (first >= 0)
-        centres.push_back((first + last) / 2);
-    return centres;
-}
 
 } // namespace
 
@@ -59,24 +32,20 @@ private slots:
 
 private:
     void Drag(QPoint from, QPoint to);
-    QImage Output() const { return FX.Grab(FX.Geometry(FOutput)); }
+    QImage Output() const { return FX.Grab(FX.Geometry(FWindows.Output)); }
     // Where ComboBox2 is on the screen, found from the "Mode:" label beside it.
     QPoint ModeList();
 
     TXServer FX;
     QProcess FProgram;
-    TXServer::TWindowId FOutput = 0;
-    TXServer::TWindowId FDraw = 0;
-    TXServer::TWindowId FApp = 0;
+    E2E::TPlenkWindows FWindows;
 };
 
 void tst_E2EAppearance::initTestCase()
 {
     const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
     QVERIFY2(windows, "the three windows did not appear");
-    FOutput = windows->Output;
-    FDraw = windows->Draw;
-    FApp = windows->App;
+    FWindows = *windows;
 }
 
 void tst_E2EAppearance::cleanupTestCase()
@@ -86,7 +55,7 @@ void tst_E2EAppearance::cleanupTestCase()
 
 void tst_E2EAppearance::Drag(QPoint from, QPoint to)
 {
-    const QPoint origin = FX.Geometry(FOutput).topLeft();
+    const QPoint origin = FX.Geometry(FWindows.Output).topLeft();
     FX.MoveTo(origin + from);
     FX.Press(1);
     FX.MoveTo(origin + (from + to) / 2);
@@ -101,10 +70,11 @@ void tst_E2EAppearance::Drag(QPoint from, QPoint to)
 // depends on the tab bar's height, which the font decides.
 QPoint tst_E2EAppearance::ModeList()
 {
-    const QRect window = FX.Geometry(FApp);
+    const QRect window = FX.Geometry(FWindows.App);
     const QImage labels =
         FX.Grab(QRect(window.topLeft() + QPoint(16, 0), QSize(34, window.height())));
-    const std::vector<int> rows = InkRows(labels);
+    // A label's rows lie less than 4 apart.
+    const std::vector<int> rows = E2E::DarkRunCentres(labels, E2E::TLines::Rows, 4);
     if (rows.size() < 5 || std::abs(rows.back() - rows[rows.size() - 2] - 32) > 2)
         return {};
     // The label is 104..121 on the page, the list 104..129, 56..196.
@@ -113,9 +83,9 @@ QPoint tst_E2EAppearance::ModeList()
 
 void tst_E2EAppearance::windowsWhereTheLayoutsPutThem()
 {
-    QCOMPARE(FX.Geometry(FOutput), QRect(4, 134, 465, 377));
-    QCOMPARE(FX.Geometry(FDraw), QRect(475, 153, 320, 190));
-    QCOMPARE(FX.Geometry(FApp), QRect(476, 371, 319, 186));
+    QCOMPARE(FX.Geometry(FWindows.Output), QRect(4, 134, 465, 377));
+    QCOMPARE(FX.Geometry(FWindows.Draw), QRect(475, 153, 320, 190));
+    QCOMPARE(FX.Geometry(FWindows.App), QRect(476, 371, 319, 186));
 }
 
 void tst_E2EAppearance::notXorFromTheModeListRestoresTheSecondTime()
@@ -130,10 +100,10 @@ void tst_E2EAppearance::notXorFromTheModeListRestoresTheSecondTime()
     FX.MoveTo(Aside);
 
     // A click on the drawing window's first tab gives its tab bar the keyboard;
-    // two steps right is the Rectangle page.
-    FX.Click(FX.Geometry(FDraw).topLeft() + QPoint(18, 22));
+    // one step right per page reaches the Rectangle page.
+    FX.Click(FX.Geometry(FWindows.Draw).topLeft() + QPoint(18, 22));
     QThread::msleep(BetweenClicks);
-    QVERIFY(FX.Keys({"Right", "Right"}));
+    QVERIFY(FX.Keys(QStringList(TfrmDraw::RectanglePage, QStringLiteral("Right"))));
     FX.MoveTo(Aside);
     QThread::msleep(BetweenClicks);
 

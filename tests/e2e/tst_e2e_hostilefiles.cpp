@@ -4,7 +4,6 @@
 
 #include "TXServer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -13,26 +12,13 @@
 #include <QThread>
 #include <sys/stat.h>
 
+using E2E::Aside;
+using E2E::BetweenClicks;
 using E2E::WaitFor;
 
 namespace {
 
 const QString ErrorCaption = QStringLiteral("Plenk Graphics presentation");
-constexpr int BetweenClicks = 600;
-const QPoint Aside{1200, 1000};
-
-// The first half of a real JPEG: sound headers, a scan that breaks off.
-QByteArray TruncatedJpeg()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return buffer.data().left(buffer.data().size() / 2);
-}
 
 } // namespace
 
@@ -54,13 +40,12 @@ private:
     // The middle of the bitmap field on the screen: on the Brush page the
     // only white field that reaches that far right.
     QPoint BitmapField() const;
-    QImage Output() const { return FX.Grab(FX.Geometry(FOutput)); }
+    QImage Output() const { return FX.Grab(FX.Geometry(FWindows.Output)); }
 
     TXServer FX;
     QTemporaryDir FDir;
     QProcess FProgram;
-    TXServer::TWindowId FOutput = 0;
-    TXServer::TWindowId FApp = 0;
+    E2E::TPlenkWindows FWindows;
 };
 
 void tst_E2EHostileFiles::initTestCase()
@@ -77,8 +62,7 @@ void tst_E2EHostileFiles::initTestCase()
     QVERIFY(QDir::setCurrent(FDir.path()));
     const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
     QVERIFY2(windows, "the windows did not appear");
-    FOutput = windows->Output;
-    FApp = windows->App;
+    FWindows = *windows;
 }
 
 void tst_E2EHostileFiles::cleanupTestCase()
@@ -90,7 +74,7 @@ QPoint tst_E2EHostileFiles::BitmapField() const
 {
     // The field runs to 282 in the window, the style list to 205 and the
     // button starts at 281.
-    const QRect window = FX.Geometry(FApp);
+    const QRect window = FX.Geometry(FWindows.App);
     const QImage column =
         FX.Grab(QRect(window.topLeft() + QPoint(240, 0), QSize(1, window.height())));
     int best = 0, bestEnd = 0, run = 0;
@@ -115,7 +99,7 @@ void tst_E2EHostileFiles::TypeAndCloseTheBox(const QString& text, QPoint point)
     QVERIFY2(WaitFor([&] { return !FX.FindWindow(ErrorCaption); }), "the error box did not close");
 
     QCOMPARE(Output().pixel(point) & 0xFFFFFF, 0xFFFFFFu);
-    FX.Click(FX.Geometry(FOutput).topLeft() + point);
+    FX.Click(FX.Geometry(FWindows.Output).topLeft() + point);
     FX.MoveTo(Aside);
     QVERIFY2(WaitFor([&] { return (Output().pixel(point) & 0xFFFFFF) == 0; }, 10000),
              "the click after the error box drew nothing");
@@ -128,7 +112,7 @@ void tst_E2EHostileFiles::TypeAndCloseTheBox(const QString& text, QPoint point)
 // clicked.
 void tst_E2EHostileFiles::typedNamesBringUpTheErrorBox()
 {
-    FX.MoveTo(FX.Geometry(FApp).center());
+    FX.MoveTo(FX.Geometry(FWindows.App).center());
     QVERIFY(FX.Keys({"Right", "Tab", "Tab", "Tab"}));
     TypeAndCloseTheBox(QStringLiteral("fifo"), {100, 100});
     if (QTest::currentTestFailed())

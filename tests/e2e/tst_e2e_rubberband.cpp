@@ -5,20 +5,19 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <ufrmDraw.h>
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <cmath>
 
+using E2E::Aside;
+using E2E::BetweenClicks;
 using E2E::FirstDifference;
 using E2E::WaitFor;
 
 namespace {
-
-// Longer than any double-click interval, so that two clicks stay two clicks.
-constexpr int BetweenClicks = 600;
-const QPoint Aside{1200, 1000};
 
 // The feedback outline from `from` to `to` on top of `surface`.
 QImage WithOutline(const QImage& surface, QPoint from, QPoint to)
@@ -45,8 +44,8 @@ private slots:
     void feedbackFollowsThePointerAndLeavesOnlyTheRectangle();
 
 private:
-    QPoint OnOutput(QPoint client) const { return FX.Geometry(FOutput).topLeft() + client; }
-    QImage Output() const { return FX.Grab(FX.Geometry(FOutput)); }
+    QPoint OnOutput(QPoint client) const { return FX.Geometry(FWindows.Output).topLeft() + client; }
+    QImage Output() const { return FX.Grab(FX.Geometry(FWindows.Output)); }
     // Presses at `from`, moves along a loop of many small steps around and
     // beyond the window, and ends the moves at `to`, the button still held.
     void DragAround(QPoint from, QPoint to);
@@ -54,16 +53,14 @@ private:
 
     TXServer FX;
     QProcess FProgram;
-    TXServer::TWindowId FOutput = 0;
-    TXServer::TWindowId FDraw = 0;
+    E2E::TPlenkWindows FWindows;
 };
 
 void tst_E2ERubberBand::initTestCase()
 {
     const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
     QVERIFY2(windows, "the three windows did not appear");
-    FOutput = windows->Output;
-    FDraw = windows->Draw;
+    FWindows = *windows;
 }
 
 void tst_E2ERubberBand::cleanupTestCase()
@@ -73,8 +70,8 @@ void tst_E2ERubberBand::cleanupTestCase()
 
 void tst_E2ERubberBand::windowsWhereTheLayoutsPutThem()
 {
-    QCOMPARE(FX.Geometry(FOutput), QRect(4, 134, 465, 377));
-    QCOMPARE(FX.Geometry(FDraw), QRect(475, 153, 320, 190));
+    QCOMPARE(FX.Geometry(FWindows.Output), QRect(4, 134, 465, 377));
+    QCOMPARE(FX.Geometry(FWindows.Draw), QRect(475, 153, 320, 190));
 }
 
 void tst_E2ERubberBand::DragAround(QPoint from, QPoint to)
@@ -109,11 +106,11 @@ void tst_E2ERubberBand::Expect(const QImage& expected, const char* what)
 void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()
 {
     // A click on the drawing window's first tab gives its tab bar the keyboard;
-    // two steps right is the Rectangle page. Then RubberBand is ticked.
-    const QPoint draw = FX.Geometry(FDraw).topLeft();
+    // one step right per page reaches the Rectangle page. Then RubberBand is ticked.
+    const QPoint draw = FX.Geometry(FWindows.Draw).topLeft();
     FX.Click(draw + QPoint(18, 22));
     QThread::msleep(BetweenClicks);
-    QVERIFY(FX.Keys({"Right", "Right"}));
+    QVERIFY(FX.Keys(QStringList(TfrmDraw::RectanglePage, QStringLiteral("Right"))));
     FX.Click(draw + QPoint(8 + 8, 112 + 8));
     FX.MoveTo(Aside);
     QThread::msleep(BetweenClicks);

@@ -7,8 +7,10 @@
 
 #include "TXServer.h"
 
+#include <AppPages.h>
 #include <TBitmap.h>
 #include <TCanvas.h>
+#include <ufrmDraw.h>
 
 #include <QDir>
 #include <QProcess>
@@ -23,10 +25,6 @@
 using namespace E2E;
 
 namespace {
-
-// Longer than any double-click interval, so that two clicks stay two clicks.
-constexpr int BetweenClicks = 600;
-const QPoint Aside{1200, 1000};
 
 // Control centres in their window, as the layouts place them; the pages of
 // both page controls begin at PageOrigin, below the tab row.
@@ -50,9 +48,6 @@ const QPoint BrushStyleList = PageOrigin + QPoint(126, 52);
 const QPoint BrushBitmapField = PageOrigin + QPoint(164, 84);
 const QPoint FontSwatch = PageOrigin + QPoint(98, 20);
 const QPoint FontColourButton = PageOrigin + QPoint(164, 20);
-
-enum TDrawPage { RectanglePage = 2, BitmapPage = 3, TextPage = 4, AnimatePage = 5 };
-enum TAppPage { PenPage = 0, BrushPage = 1, FontPage = 2 };
 
 constexpr TColor HatchColour = 0x2040C0;
 constexpr TColor FrameColour = 0xFFF2CC;
@@ -147,32 +142,6 @@ QString Mismatch(const QImage& shot, const QRect& area, bool mirrored)
 
 } // namespace Landscape
 
-// The centres of the labels on a tab row: runs of dark columns, letters of
-// one label lying less than 6 columns apart.
-std::vector<int> LabelCentres(const QImage& strip)
-{
-    std::vector<int> centres;
-    int first = -1;
-    int last = -1;
-    for (int x = 0; x < strip.width(); ++x) {
-        bool dark = false;
-        for (int y = 0; y < strip.height() && !dark; ++y)
-            dark = qGray(strip.pixel(x, y)) < 100;
-        if (!dark)
-            continue;
-        if (first >= 0 && x - last >= 6) {
-            centres.push_back((first + last) / 2);
-            first = -1;
-        }
-        if (first < 0)
-            first = x;
-        last = x;
-    }
-    if (first >= 0)
-        centres.push_back((first + last) / 2);
-    return centres;
-}
-
 // The feedback outline from `from` to `to` on top of `surface`, in a pen of
 // that width.
 QImage WithOutline(const QImage& surface, QPoint from, QPoint to, int width)
@@ -230,27 +199,13 @@ QString Misplaced(const QRect& ink, const QRect& area, TAlign horizontal, TAlign
 // The smallest rectangle holding every pixel of `colour`; empty when none has it.
 QRect Ink(const QImage& image, const QRect& area, QRgb colour)
 {
-    QRect ink;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) == colour)
-                ink |= QRect(x, y, 1, 1);
-        }
-    }
-    return ink;
+    return Bounds(area, [&](QPoint p) { return image.pixel(p) == colour; });
 }
 
 // The smallest rectangle holding every pixel in which two images differ.
 QRect Differences(const QImage& a, const QImage& b)
 {
-    QRect changed;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
-        }
-    }
-    return changed;
+    return Bounds(a.rect(), [&](QPoint p) { return a.pixel(p) != b.pixel(p); });
 }
 
 } // namespace
@@ -333,10 +288,7 @@ void tst_E2EScenes::initTestCase()
 
 void tst_E2EScenes::cleanupTestCase()
 {
-    if (FProgram.state() != QProcess::NotRunning) {
-        FProgram.kill();
-        FProgram.waitForFinished();
-    }
+    StopPlenk(FProgram);
 }
 
 void tst_E2EScenes::Click(QPoint screen)
@@ -349,7 +301,9 @@ void tst_E2EScenes::Click(QPoint screen)
 void tst_E2EScenes::ShowPage(TXServer::TWindowId window, int page)
 {
     const QPoint row = FX.Geometry(window).topLeft() + TabRow;
-    const std::vector<int> tabs = LabelCentres(FX.Grab(QRect(row, QSize(305, TabRowHeight))));
+    // The letters of one label lie less than 6 columns apart.
+    const std::vector<int> tabs =
+        DarkRunCentres(FX.Grab(QRect(row, QSize(305, TabRowHeight))), TLines::Columns, 6);
     QVERIFY2(std::size_t(page) < tabs.size(), "the tab labels were not found");
     Click(row + QPoint(tabs[std::size_t(page)], TabRowHeight / 2));
 }
@@ -376,7 +330,7 @@ void tst_E2EScenes::PickColour(QPoint button, QPoint swatch, TColor colour)
     Click(button);
     QVERIFY2(WaitFor([&] { return FX.FindWindow(caption).has_value(); }, 10000),
              "the colour dialog did not open");
-    QThread::msleep(300);
+    QThread::msleep(ForNewWindow);
     // The HTML field, by its mnemonic; Return confirms.
     QVERIFY(FX.Keys({"alt+h", "ctrl+a"}));
     const QString html = QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
@@ -445,7 +399,7 @@ void tst_E2EScenes::hatchedAndPatternedBrushes()
     ShowPage(FWindows.App, BrushPage);
     PickColour(OnApp(BrushColourButton), OnApp(BrushSwatch), HatchColour);
     FExpected.Brush().SetColor(HatchColour);
-    ShowPage(FWindows.Draw, RectanglePage);
+    ShowPage(FWindows.Draw, TfrmDraw::RectanglePage);
 
     const auto cell = [](int i) {
         const QPoint topLeft(15 + i % 3 * 150, 15 + i / 3 * 180);
@@ -528,7 +482,7 @@ void tst_E2EScenes::textAlignedInItsRectangles()
     }
     ExpectOutput(FSurface, "the frames");
 
-    ShowPage(FWindows.Draw, TextPage);
+    ShowPage(FWindows.Draw, TfrmDraw::TextPage);
     EditText(OnDraw(TextField), QStringLiteral("Plenk Graphics"));
     Click(OnDraw(TextRectBox));
     for (const TAlignedText& text : texts) {
@@ -572,14 +526,14 @@ void tst_E2EScenes::textAlignedInItsRectangles()
 void tst_E2EScenes::pictureStretchedAndMirrored()
 {
     ClearSurface();
-    ShowPage(FWindows.Draw, BitmapPage);
+    ShowPage(FWindows.Draw, TfrmDraw::BitmapPage);
     EditText(OnDraw(FileNameField), FLandscapeFile);
     // The dialog opens on the file in the field; Return opens it.
     const QString caption = QStringLiteral("Open");
     Click(OnDraw(FileNameButton));
     QVERIFY2(WaitFor([&] { return FX.FindWindow(caption).has_value(); }, 10000),
              "the open dialog did not appear");
-    QThread::msleep(300);
+    QThread::msleep(ForNewWindow);
     QVERIFY(FX.Keys({"Return"}));
     QVERIFY2(WaitFor([&] { return !FX.FindWindow(caption); }, 10000),
              "the open dialog did not close");
@@ -610,7 +564,7 @@ void tst_E2EScenes::pictureStretchedAndMirrored()
 // its own; Stop takes it away and leaves the surface as it was.
 void tst_E2EScenes::wiggleCreepingOverThePictures()
 {
-    ShowPage(FWindows.Draw, AnimatePage);
+    ShowPage(FWindows.Draw, TfrmDraw::AnimatePage);
     Click(OnDraw(WiggleButton));
     constexpr int Row = 377 / 2;
     QRect figure;

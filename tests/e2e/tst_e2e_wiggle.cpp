@@ -12,44 +12,23 @@
 #include <climits>
 #include <optional>
 
+using E2E::Aside;
+using E2E::BetweenClicks;
 using E2E::WaitFor;
 
 namespace {
 
-// Longer than any double-click interval, so that two clicks stay two clicks.
-constexpr int BetweenClicks = 600;
-const QPoint Aside{1200, 1000};
 // The output window is 377 high: the figure lies on row 188, its bump reaching
 // 10 rows higher, the thick pen 2 rows beyond either.
 constexpr int Row = 188;
 constexpr int Top = Row - 12;
 constexpr int Bottom = Row + 2;
+// Three steps at the first interval, 100 ms.
+constexpr int BetweenShots = 300;
 // Centres of the Wiggle button and of the interval's text on the Animate! page,
 // in the drawing window, as the layout places them.
 const QPoint WiggleButton{55, 63};
 const QPoint IntervalText{225, 63};
-
-// The centre of the last label on the tab row: the rightmost run of dark
-// columns, letters of one label lying less than 6 columns apart.
-int LastLabelCentre(const QImage& strip)
-{
-    auto dark = [&](int x) {
-        for (int y = 0; y < strip.height(); ++y) {
-            if (qGray(strip.pixel(x, y)) < 100)
-                return true;
-        }
-        return false;
-    };
-    int end = strip.width() - 1;
-    while (end >= 0 && !dark(end))
-        --end;
-    int start = end;
-    for (int x = end - 1; x >= 0 && start - x < 6; --x) {
-        if (dark(x))
-            start = x;
-    }
-    return (start + end) / 2;
-}
 
 // Where a screenshot differs from the surface before the start: the figure.
 struct TFigureSeen
@@ -108,17 +87,16 @@ private slots:
     void intervalZeroStillTakesTheStopClick();
 
 private:
-    QRect OutputClient() const { return FX.Geometry(FOutput); }
+    QRect OutputClient() const { return FX.Geometry(FWindows.Output); }
     QImage Output() const { return FX.Grab(OutputClient()); }
     void Click(QPoint screen);
-    void ClickOnDraw(QPoint client) { Click(FX.Geometry(FDraw).topLeft() + client); }
+    void ClickOnDraw(QPoint client) { Click(FX.Geometry(FWindows.Draw).topLeft() + client); }
     // Waits until the output window shows `expected`.
     void ExpectOutput(const QImage& expected);
 
     TXServer FX;
     QProcess FProgram;
-    TXServer::TWindowId FOutput = 0;
-    TXServer::TWindowId FDraw = 0;
+    E2E::TPlenkWindows FWindows;
     // The output window before each start: a few points on the figure's path.
     QImage FBefore;
 };
@@ -127,13 +105,11 @@ void tst_E2EWiggle::initTestCase()
 {
     const std::optional<E2E::TPlenkWindows> windows = E2E::StartPlenk(FProgram, FX);
     QVERIFY2(windows, "the three windows did not appear");
-    FOutput = windows->Output;
-    FDraw = windows->Draw;
+    FWindows = *windows;
     QCOMPARE(OutputClient().size(), QSize(465, 377));
 
     // The Point page is active at start: a few points where the figure passes.
-    FBefore = QImage(OutputClient().size(), QImage::Format_RGB32);
-    FBefore.fill(Qt::white);
+    FBefore = White(OutputClient().size());
     TCanvas points(&FBefore);
     for (const QPoint p :
          {QPoint(20, Row), QPoint(21, Row - 1), QPoint(45, Row - 6), QPoint(60, Row + 2)}) {
@@ -142,8 +118,11 @@ void tst_E2EWiggle::initTestCase()
     }
     ExpectOutput(FBefore);
 
-    const QRect tabRow(FX.Geometry(FDraw).topLeft() + QPoint(8, 10), QSize(305, 24));
-    Click(tabRow.topLeft() + QPoint(LastLabelCentre(FX.Grab(tabRow)), 12));
+    const QRect tabRow(FX.Geometry(FWindows.Draw).topLeft() + QPoint(8, 10), QSize(305, 24));
+    // The last label is the Animate! page's; the letters of one label lie less
+    // than 6 columns apart.
+    const std::vector<int> labels = E2E::DarkRunCentres(FX.Grab(tabRow), E2E::TLines::Columns, 6);
+    Click(tabRow.topLeft() + QPoint(labels.empty() ? -1 : labels.back(), 12));
 }
 
 void tst_E2EWiggle::cleanupTestCase()
@@ -173,11 +152,11 @@ void tst_E2EWiggle::ExpectOutput(const QImage& expected)
 // At the first interval, 100 ms, the figure moves 10 pixels every 200 ms.
 void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
 {
-    FX.Click(FX.Geometry(FDraw).topLeft() + WiggleButton);
+    FX.Click(FX.Geometry(FWindows.Draw).topLeft() + WiggleButton);
     FX.MoveTo(Aside);
     int lastLeft = -1;
     for (int shot = 0; shot < 4; ++shot) {
-        QThread::msleep(300);
+        QThread::msleep(BetweenShots);
         const std::optional<TFigureSeen> seen = TFigureSeen::Find(Output(), FBefore);
         QVERIFY2(seen, "no figure on the output window");
         QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom && seen->OnRow,

@@ -3,7 +3,7 @@
 // the sanitizers nothing may leak.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -35,7 +35,6 @@ constexpr int Steps = 100000;
 constexpr int SwitchEvery = 5000;
 constexpr int ClearEvery = 3000;
 constexpr qint64 AllowedGrowth = 8 * 1024 * 1024;
-constexpr int AnimatePage = 5;
 // Wider and taller than the image, so that both surfaces can be clicked.
 constexpr QSize OutputSize{600, 480};
 constexpr QPoint OnImage{100, 100};
@@ -77,8 +76,7 @@ private:
     // the surface and clearing it on the way.
     void RunSteps(int count);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     TPointer FPointer{nullptr};
     int FSteps = 0;
     int FSwitches = 0;
@@ -86,11 +84,7 @@ private:
 
 void tst_Soak::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FFixture.emplace().StartProgram();
     ShowOutput();
     frmOutput->resize(OutputSize);
     Settle();
@@ -99,9 +93,8 @@ void tst_Soak::init()
 
 void tst_Soak::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Soak::RunSteps(int count)
@@ -135,7 +128,7 @@ void tst_Soak::animationAtIntervalZero()
     };
     ClickMiddle(draw->chkImage);
     QTabBar* tabs = draw->PageControl1->tabBar();
-    ClickInside(tabs, tabs->tabRect(AnimatePage).center());
+    ClickInside(tabs, tabs->tabRect(TfrmDraw::AnimatePage).center());
     QTest::keyClick(draw->spinInterval, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(draw->spinInterval, QStringLiteral("0"));
     QCOMPARE(timer.Interval(), 0);

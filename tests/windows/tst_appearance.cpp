@@ -2,6 +2,8 @@
 // controls with scripted dialogs: the layout, each reaction, the hand-over of a
 // surface, and the pattern field with its loads and their errors.
 
+#include "TWindowFixture.h"
+
 #include <TApplication.h>
 #include <TBitmap.h>
 #include <TColors.h>
@@ -160,8 +162,7 @@ private:
     void Run(const QString& script);
 
     std::unique_ptr<QTemporaryDir> FDir;
-    QString FOldCurrent;
-    std::unique_ptr<TApplication> FApplication;
+    std::optional<TWindowFixture> FFixture;
     TfrmApp* FForm = nullptr;
     QImage FImageA{20, 20, QImage::Format_RGB32};
     QImage FImageB{20, 20, QImage::Format_RGB32};
@@ -176,20 +177,18 @@ private:
 
 void tst_Appearance::init()
 {
+    FFixture.emplace();
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
-    FOldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(FDir->path()));
     WritePicture(Path("red.png"), {4, 4}, 0xFF0000);
     WritePicture(Path("blue.png"), {2, 2}, 0x0000FF);
     FBlue.LoadFromFile(Path("blue.png"));
 
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Test title"));
+    TApplication& application = FFixture->StartApplication(QStringLiteral("Test title"));
     FReports.clear();
     FPatternsAtReport.clear();
-    FApplication->SetErrorReport([this](const QString& title, const QString& text) {
+    application.SetErrorReport([this](const QString& title, const QString& text) {
         QCOMPARE(title, QStringLiteral("Test title"));
         FReports << text;
         FPatternsAtReport << PatternText(FA->Brush());
@@ -198,7 +197,7 @@ void tst_Appearance::init()
     FA = std::make_unique<TCanvas>(&FImageA);
     FB = std::make_unique<TCanvas>(&FImageB);
     Decorate(*FA);
-    FApplication->CreateForm(FForm);
+    application.CreateForm(FForm);
     FForm->SetCanvas(*FA);
     FForm->Show();
     QVERIFY(QTest::qWaitForWindowExposed(FForm));
@@ -206,12 +205,8 @@ void tst_Appearance::init()
 
 void tst_Appearance::cleanup()
 {
-    FApplication.reset();
+    FFixture.reset();
     FForm = nullptr;
-    TColorDialog::SetScript({});
-    TFontDialog::SetScript({});
-    TOpenDialog::SetScript({});
-    QDir::setCurrent(FOldCurrent);
     FDir.reset();
 }
 
@@ -311,8 +306,11 @@ void tst_Appearance::Run(const QString& script)
             QTest::keyClick(FForm->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(FForm->SpinEdit1, words.value(1));
         } else if (verb == u"key") {
+            const QString key = words.value(2);
+            if (!control || (key != u"Up" && key != u"Down"))
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             ShowPageOf(control);
-            QTest::keyClick(control, words.value(2) == u"Up" ? Qt::Key_Up : Qt::Key_Down);
+            QTest::keyClick(control, key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
         } else if (verb == u"pick") {
             Pick(qobject_cast<QComboBox*>(control), words.value(2).toInt());
         } else {
@@ -568,20 +566,22 @@ void tst_Appearance::setCanvas()
         const uint number = value.toUInt(nullptr, key.endsWith(u"color") ? 16 : 10);
         if (key == u"pen.color")
             FB->Pen().SetColor(number);
-        if (key == u"pen.width")
+        else if (key == u"pen.width")
             FB->Pen().SetWidth(int(number));
-        if (key == u"pen.style")
+        else if (key == u"pen.style")
             FB->Pen().SetStyle(TPenStyle(number));
-        if (key == u"pen.mode")
+        else if (key == u"pen.mode")
             FB->Pen().SetMode(TPenMode(number));
-        if (key == u"brush.color")
+        else if (key == u"brush.color")
             FB->Brush().SetColor(number);
-        if (key == u"brush.style")
+        else if (key == u"brush.style")
             FB->Brush().SetStyle(TBrushStyle(number));
-        if (key == u"brush.pattern")
+        else if (key == u"brush.pattern")
             FB->Brush().SetBitmap(&FBlue);
-        if (key == u"font.color")
+        else if (key == u"font.color")
             FB->Font().SetColor(number);
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown attribute ") + item));
     }
     const TState a = StateOf(*FA);
     const TState b = StateOf(*FB);
@@ -757,7 +757,7 @@ void tst_Appearance::pickingTheShownEntrySetsItAgain()
 void tst_Appearance::patternsOutliveTheWindow()
 {
     Paste(QStringLiteral("red.png"));
-    FApplication.reset();
+    FFixture->EndApplication();
     FForm = nullptr;
     QCOMPARE(PatternText(FA->Brush()), QStringLiteral("4x4 ff0000"));
 }

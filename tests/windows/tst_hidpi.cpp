@@ -3,7 +3,7 @@
 // pointer reaches the surface pixel it points at.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -20,9 +20,6 @@
 namespace {
 
 constexpr int Scale = 2;
-constexpr int PointPage = 0;
-constexpr int LinePage = 1;
-constexpr int RectanglePage = 2;
 
 // The surface as it must look on the screen: each pixel a Scale x Scale block.
 QImage Blown(const QImage& surface)
@@ -42,13 +39,6 @@ QImage Shown(QWidget* window)
     if (device->devType() != QInternal::Image)
         qFatal("the backing store is no image");
     return static_cast<const QImage*>(device)->convertToFormat(QImage::Format_RGB32);
-}
-
-QImage White(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
 }
 
 } // namespace
@@ -71,22 +61,20 @@ private:
     // Shows the image and selects it with a click, when asked to.
     const QImage& ChooseSurface(bool image);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_HiDpi::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
     QCOMPARE(frmOutput->devicePixelRatio(), Scale);
 }
 
 void tst_HiDpi::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 const QImage& tst_HiDpi::ChooseSurface(bool image)
@@ -117,16 +105,16 @@ void tst_HiDpi::surfacesKeepTheLayoutSize()
 void tst_HiDpi::pixelsShowAsBlocks_data()
 {
     QTest::addColumn<bool>("image");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<QString>("drag");
     // Thin slanted lines and one-pixel outlines: any smoothing of the scaled
     // copy would leave greys beside them.
     // clang-format off
-    QTest::newRow("window, slanted line") << false << LinePage << "press L 10 20; release L 97 51";
+    QTest::newRow("window, slanted line") << false << TfrmDraw::LinePage << "press L 10 20; release L 97 51";
     QTest::newRow("window, rectangle")
-        << false << RectanglePage << "press L 30 40; release L 33 300";
-    QTest::newRow("image, slanted line") << true << LinePage << "press L 10 20; release L 97 51";
-    QTest::newRow("image, rectangle") << true << RectanglePage << "press L 30 40; release L 33 300";
+        << false << TfrmDraw::RectanglePage << "press L 30 40; release L 33 300";
+    QTest::newRow("image, slanted line") << true << TfrmDraw::LinePage << "press L 10 20; release L 97 51";
+    QTest::newRow("image, rectangle") << true << TfrmDraw::RectanglePage << "press L 30 40; release L 33 300";
     // clang-format on
 }
 
@@ -135,7 +123,7 @@ void tst_HiDpi::pixelsShowAsBlocks_data()
 void tst_HiDpi::pixelsShowAsBlocks()
 {
     QFETCH(bool, image);
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(QString, drag);
     const QImage& surface = ChooseSurface(image);
     DrawForm()->PageControl1->setCurrentIndex(page);
@@ -169,7 +157,7 @@ void tst_HiDpi::pointerReachesThePixel()
     QFETCH(bool, image);
     const QImage& surface = ChooseSurface(image);
     const QImage before = surface.copy();
-    DrawForm()->PageControl1->setCurrentIndex(PointPage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::PointPage);
     TPointer pointer(frmOutput);
 
     RunDrag(pointer, QStringLiteral("move 10 20; click L 10 20"));

@@ -4,8 +4,9 @@
 // end in their error report, or in nothing, and leave the picture or pattern
 // loaded before as the loading rules say; the windows go on drawing.
 
+#include "AppPages.h"
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -33,12 +34,9 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
-
-constexpr int RectanglePage = 2;
-constexpr int BitmapPage = 3;
-constexpr int BrushPage = 1;
 
 const QString FormatReport = QStringLiteral("Image format not recognized.");
 
@@ -48,29 +46,8 @@ QString OpenReport(const QString& path)
     return TApplication::ErrorText(QStringLiteral("Cannot open file ") + path);
 }
 
-// 4x4, every pixel its own colour.
-QImage Picture(quint32 base)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
-    return image;
-}
-
 const QImage First = Picture(0x102030);
 const QImage Second = Picture(0x402010);
-
-quint32 Crc32(QByteArrayView bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
 {
@@ -78,7 +55,10 @@ QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
     qToBigEndian<quint32>(quint32(body.size()), chunk.data());
     chunk += type + body;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(Crc32(type + body), crc.data());
+    const QByteArray checked = type + body;
+    qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(checked.constData()),
+                                          uInt(checked.size()))),
+                          crc.data());
     return chunk + crc;
 }
 
@@ -91,20 +71,6 @@ QByteArray HugePngHeader()
     header[8] = 8; // bits per sample
     header[9] = 2; // RGB
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IEND", {});
-}
-
-// The first half of a real JPEG: its headers are sound, its scan breaks off.
-QByteArray TruncatedJpeg()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG"))
-        qFatal("cannot write a JPEG");
-    return buffer.data().left(buffer.data().size() / 2);
 }
 
 void WriteBytes(const QByteArray& path, const QByteArray& bytes)
@@ -262,8 +228,7 @@ private:
 
     QTemporaryDir FDir;
     QList<QByteArray> FFifos;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 QString tst_HostileFiles::Path(const QByteArray& name) const
@@ -306,15 +271,13 @@ void tst_HostileFiles::cleanupTestCase()
 
 void tst_HostileFiles::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
 }
 
 void tst_HostileFiles::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
+    FFixture.reset();
 }
 
 void tst_HostileFiles::ChooseInDrawing(const QString& path)
@@ -324,7 +287,7 @@ void tst_HostileFiles::ChooseInDrawing(const QString& path)
         return true;
     });
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer(draw).Click(Qt::LeftButton, draw->cmdFileName->mapTo(draw, QPoint(12, 12)));
     Settle();
 }
@@ -354,7 +317,7 @@ void tst_HostileFiles::PasteIntoBitmapField(const QString& text)
 
 QImage tst_HostileFiles::DrawnPicture()
 {
-    DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
     return frmOutput->SurfaceImage();
@@ -362,7 +325,7 @@ QImage tst_HostileFiles::DrawnPicture()
 
 QImage tst_HostileFiles::DrawnRectangle()
 {
-    DrawForm()->PageControl1->setCurrentIndex(RectanglePage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("press L 20 20; move 40 30; release L 60 50"));
     return frmOutput->SurfaceImage();
@@ -373,8 +336,7 @@ QImage tst_HostileFiles::DrawnRectangle()
 // fills white.
 QImage tst_HostileFiles::Expected(const QImage& picture, bool rectangle) const
 {
-    QImage image(frmOutput->SurfaceImage().size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White(frmOutput->SurfaceImage().size());
     TCanvas canvas(&image);
     TBitmap bitmap;
     bitmap.SetImage(picture);
@@ -389,11 +351,12 @@ QImage tst_HostileFiles::Expected(const QImage& picture, bool rectangle) const
 
 void tst_HostileFiles::CheckReports(const QString& text)
 {
-    QCOMPARE(FReports.Texts, text.isEmpty() ? QStringList() : QStringList{text});
-    QCOMPARE(FReports.Titles.size(), FReports.Texts.size());
-    for (const QString& title : std::as_const(FReports.Titles))
+    TReportRecorder& reports = FFixture->Reports;
+    QCOMPARE(reports.Texts, text.isEmpty() ? QStringList() : QStringList{text});
+    QCOMPARE(reports.Titles.size(), reports.Texts.size());
+    for (const QString& title : std::as_const(reports.Titles))
         QCOMPARE(title, QStringLiteral("Plenk Graphics presentation"));
-    FReports = {};
+    reports = {};
 }
 
 void tst_HostileFiles::drawingFileButton_data()
@@ -530,7 +493,7 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     QWidget* button = drawing ? static_cast<QWidget*>(DrawForm()->cmdFileName)
                               : frmOutput->AppForm()->cmdBrushBitmap;
     if (drawing)
-        DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+        DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     else
         frmOutput->AppForm()->PageControl1->setCurrentIndex(BrushPage);
     QWidget* window = button->window();

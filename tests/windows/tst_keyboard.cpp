@@ -2,7 +2,8 @@
 // controls in the layouts' order, each control does its work under Space or
 // the arrow keys, and each label names the field it stands beside.
 
-#include "TestSupport.h"
+#include "AppPages.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TColorDialog.h>
@@ -113,18 +114,16 @@ private:
     void Activate(TForm* form);
 
     std::unique_ptr<QTemporaryDir> FDir;
-    QString FOldCurrent;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     // How often each dialog was shown.
     int FDialogs = 0;
 };
 
 void tst_Keyboard::init()
 {
+    FFixture.emplace();
     // The bitmap field loads what a typed name happens to name.
     FDir = std::make_unique<QTemporaryDir>();
-    FOldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(FDir->path()));
     TTimer::SetHandDriven(true);
     FDialogs = 0;
@@ -142,26 +141,16 @@ void tst_Keyboard::init()
         dialog.SetColor(0x123456);
         return true;
     });
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FReports = {};
-    FReports.Attach(*FApplication);
-    FApplication->CreateForm(frmOutput);
+    FFixture->StartProgram();
     frmOutput->Show();
     QVERIFY(QTest::qWaitForWindowExposed(frmOutput));
 }
 
 void tst_Keyboard::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    TOpenDialog::SetScript({});
-    TFontDialog::SetScript({});
-    TColorDialog::SetScript({});
-    TTimer::SetHandDriven(false);
-    QDir::setCurrent(FOldCurrent);
+    const QStringList reports = TWindowFixture::End(FFixture);
     FDir.reset();
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 // A key pressed and released on the window, as the platform delivers it to
@@ -186,26 +175,26 @@ void tst_Keyboard::tabChain_data()
 
     const QStringList form{"Button1", "chkRubber", "chkImage"};
     // clang-format off
-    QTest::newRow("drawing, Point") << "draw" << 0 << QStringList{"PageControl1"} + form;
-    QTest::newRow("drawing, Line") << "draw" << 1 << QStringList{"PageControl1"} + form;
-    QTest::newRow("drawing, Rectangle") << "draw" << 2 << QStringList{"PageControl1"} + form;
+    QTest::newRow("drawing, Point") << "draw" << int(TfrmDraw::PointPage) << QStringList{"PageControl1"} + form;
+    QTest::newRow("drawing, Line") << "draw" << int(TfrmDraw::LinePage) << QStringList{"PageControl1"} + form;
+    QTest::newRow("drawing, Rectangle") << "draw" << int(TfrmDraw::RectanglePage) << QStringList{"PageControl1"} + form;
     QTest::newRow("drawing, Bitmap")
-        << "draw" << 3
+        << "draw" << int(TfrmDraw::BitmapPage)
         << QStringList{"PageControl1", "edtFileName", "cmdFileName", "chkStretch"} + form;
     QTest::newRow("drawing, Text")
-        << "draw" << 4
+        << "draw" << int(TfrmDraw::TextPage)
         << QStringList{"PageControl1", "edtText", "chkTextRect", "cmbHAlign", "cmbVAlign"} + form;
     QTest::newRow("drawing, Animate!")
-        << "draw" << 5 << QStringList{"PageControl1", "spinInterval", "cmdWiggle"} + form;
+        << "draw" << int(TfrmDraw::AnimatePage) << QStringList{"PageControl1", "spinInterval", "cmdWiggle"} + form;
     // The swatches take no part.
     QTest::newRow("appearance, Pen")
-        << "app" << 0
+        << "app" << int(PenPage)
         << QStringList{"PageControl1", "cmdColour", "SpinEdit1", "ComboBox1", "ComboBox2"};
     QTest::newRow("appearance, Brush")
-        << "app" << 1
+        << "app" << int(BrushPage)
         << QStringList{"PageControl1", "cmdBrushColour", "ComboBox3", "Edit3", "cmdBrushBitmap"};
     QTest::newRow("appearance, Font")
-        << "app" << 2 << QStringList{"PageControl1", "cmdFont", "Button1"};
+        << "app" << int(FontPage) << QStringList{"PageControl1", "cmdFont", "Button1"};
     // clang-format on
 }
 
@@ -262,76 +251,76 @@ void tst_Keyboard::keysWork_data()
 
     // clang-format off
     QTest::newRow("drawing: page tabs, Right")
-        << "draw" << 0 << "PageControl1" << int(Qt::Key_Right) << Page("draw") << "0" << "1";
+        << "draw" << int(TfrmDraw::PointPage) << "PageControl1" << int(Qt::Key_Right) << Page("draw") << "0" << "1";
     QTest::newRow("drawing: page tabs, Left")
-        << "draw" << 2 << "PageControl1" << int(Qt::Key_Left) << Page("draw") << "2" << "1";
+        << "draw" << int(TfrmDraw::RectanglePage) << "PageControl1" << int(Qt::Key_Left) << Page("draw") << "2" << "1";
     QTest::newRow("Clear, Space")
-        << "draw" << 0 << "Button1" << int(Qt::Key_Space) << surfaceWhite << "ink" << "white";
+        << "draw" << int(TfrmDraw::PointPage) << "Button1" << int(Qt::Key_Space) << surfaceWhite << "ink" << "white";
     QTest::newRow("RubberBand, Space")
-        << "draw" << 0 << "chkRubber" << int(Qt::Key_Space) << Checked("draw", "chkRubber") << "0"
+        << "draw" << int(TfrmDraw::PointPage) << "chkRubber" << int(Qt::Key_Space) << Checked("draw", "chkRubber") << "0"
         << "1";
     QTest::newRow("Show Image, Space")
-        << "draw" << 0 << "chkImage" << int(Qt::Key_Space)
+        << "draw" << int(TfrmDraw::PointPage) << "chkImage" << int(Qt::Key_Space)
         << TProbe([] { return QString::number(frmOutput->Image1->isVisible()); }) << "0" << "1";
     QTest::newRow("FileName, typed")
-        << "draw" << 3 << "edtFileName" << int(Qt::Key_A) << Text("draw", "edtFileName") << ""
+        << "draw" << int(TfrmDraw::BitmapPage) << "edtFileName" << int(Qt::Key_A) << Text("draw", "edtFileName") << ""
         << "a";
     QTest::newRow("file button, Space")
-        << "draw" << 3 << "cmdFileName" << int(Qt::Key_Space) << dialogs << "0" << "1";
+        << "draw" << int(TfrmDraw::BitmapPage) << "cmdFileName" << int(Qt::Key_Space) << dialogs << "0" << "1";
     QTest::newRow("Stretch Draw, Space")
-        << "draw" << 3 << "chkStretch" << int(Qt::Key_Space) << Checked("draw", "chkStretch") << "0"
+        << "draw" << int(TfrmDraw::BitmapPage) << "chkStretch" << int(Qt::Key_Space) << Checked("draw", "chkStretch") << "0"
         << "1";
     QTest::newRow("Text, typed")
-        << "draw" << 4 << "edtText" << int(Qt::Key_A) << Text("draw", "edtText") << "" << "a";
+        << "draw" << int(TfrmDraw::TextPage) << "edtText" << int(Qt::Key_A) << Text("draw", "edtText") << "" << "a";
     QTest::newRow("Rectangle, Space")
-        << "draw" << 4 << "chkTextRect" << int(Qt::Key_Space) << Checked("draw", "chkTextRect")
+        << "draw" << int(TfrmDraw::TextPage) << "chkTextRect" << int(Qt::Key_Space) << Checked("draw", "chkTextRect")
         << "0" << "1";
     QTest::newRow("horizontal alignment, Down")
-        << "draw" << 4 << "cmbHAlign" << int(Qt::Key_Down) << Index("draw", "cmbHAlign") << "0"
+        << "draw" << int(TfrmDraw::TextPage) << "cmbHAlign" << int(Qt::Key_Down) << Index("draw", "cmbHAlign") << "0"
         << "1";
     QTest::newRow("vertical alignment, Down")
-        << "draw" << 4 << "cmbVAlign" << int(Qt::Key_Down) << Index("draw", "cmbVAlign") << "0"
+        << "draw" << int(TfrmDraw::TextPage) << "cmbVAlign" << int(Qt::Key_Down) << Index("draw", "cmbVAlign") << "0"
         << "1";
     QTest::newRow("interval, Up")
-        << "draw" << 5 << "spinInterval" << int(Qt::Key_Up)
+        << "draw" << int(TfrmDraw::AnimatePage) << "spinInterval" << int(Qt::Key_Up)
         << TProbe([] { return QString::number(frmOutput->DrawForm()->Timer1.Interval()); }) << "100"
         << "200";
     QTest::newRow("Wiggle, Space")
-        << "draw" << 5 << "cmdWiggle" << int(Qt::Key_Space)
+        << "draw" << int(TfrmDraw::AnimatePage) << "cmdWiggle" << int(Qt::Key_Space)
         << TProbe([] { return QString::number(frmOutput->DrawForm()->Timer1.Enabled()); }) << "0"
         << "1";
 
     QTest::newRow("appearance: page tabs, Right")
-        << "app" << 0 << "PageControl1" << int(Qt::Key_Right) << Page("app") << "0" << "1";
+        << "app" << int(PenPage) << "PageControl1" << int(Qt::Key_Right) << Page("app") << "0" << "1";
     QTest::newRow("pen colour, Space")
-        << "app" << 0 << "cmdColour" << int(Qt::Key_Space)
+        << "app" << int(PenPage) << "cmdColour" << int(Qt::Key_Space)
         << TProbe([] { return Hex(Surface().Pen().Color()); }) << "0" << "123456";
     QTest::newRow("pen width, Up")
-        << "app" << 0 << "SpinEdit1" << int(Qt::Key_Up)
+        << "app" << int(PenPage) << "SpinEdit1" << int(Qt::Key_Up)
         << TProbe([] { return QString::number(Surface().Pen().Width()); }) << "0" << "1";
     QTest::newRow("pen style, Down")
-        << "app" << 0 << "ComboBox1" << int(Qt::Key_Down)
+        << "app" << int(PenPage) << "ComboBox1" << int(Qt::Key_Down)
         << TProbe([] { return NameOf(PenStyleNames, Surface().Pen().Style()); }) << "psSolid"
         << "psDash";
     QTest::newRow("pen mode, Up")
-        << "app" << 0 << "ComboBox2" << int(Qt::Key_Up)
+        << "app" << int(PenPage) << "ComboBox2" << int(Qt::Key_Up)
         << TProbe([] { return NameOf(PenModeNames, Surface().Pen().Mode()); }) << "pmCopy"
         << "pmNot";
     QTest::newRow("brush colour, Space")
-        << "app" << 1 << "cmdBrushColour" << int(Qt::Key_Space)
+        << "app" << int(BrushPage) << "cmdBrushColour" << int(Qt::Key_Space)
         << TProbe([] { return Hex(Surface().Brush().Color()); }) << "ffffff" << "123456";
     QTest::newRow("brush style, Down")
-        << "app" << 1 << "ComboBox3" << int(Qt::Key_Down)
+        << "app" << int(BrushPage) << "ComboBox3" << int(Qt::Key_Down)
         << TProbe([] { return NameOf(BrushStyleNames, Surface().Brush().Style()); }) << "bsSolid"
         << "bsClear";
     QTest::newRow("bitmap, typed")
-        << "app" << 1 << "Edit3" << int(Qt::Key_A) << Text("app", "Edit3") << "" << "a";
+        << "app" << int(BrushPage) << "Edit3" << int(Qt::Key_A) << Text("app", "Edit3") << "" << "a";
     QTest::newRow("bitmap button, Space")
-        << "app" << 1 << "cmdBrushBitmap" << int(Qt::Key_Space) << dialogs << "0" << "1";
+        << "app" << int(BrushPage) << "cmdBrushBitmap" << int(Qt::Key_Space) << dialogs << "0" << "1";
     QTest::newRow("font, Space")
-        << "app" << 2 << "cmdFont" << int(Qt::Key_Space) << dialogs << "0" << "1";
+        << "app" << int(FontPage) << "cmdFont" << int(Qt::Key_Space) << dialogs << "0" << "1";
     QTest::newRow("font colour, Space")
-        << "app" << 2 << "Button1" << int(Qt::Key_Space)
+        << "app" << int(FontPage) << "Button1" << int(Qt::Key_Space)
         << TProbe([] { return Hex(Surface().Font().Color()); }) << "0" << "123456";
     // clang-format on
 }

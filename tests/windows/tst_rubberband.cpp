@@ -2,7 +2,7 @@
 // the brush, the feedback leaves no trace once the figure is committed.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr int Line = 1;
-constexpr int Rect = 2;
-constexpr int Bitmap = 3;
-constexpr int Text = 4;
 // Text layout flags by position in the alignment boxes.
 constexpr int HFlags[] = {1, 2, 4};
 constexpr int VFlags[] = {8, 16, 32};
@@ -58,14 +54,15 @@ QImage Expected(const QString& figures, QSize size, const TPen& pen, const TBrus
     TCanvas canvas(&image);
     canvas.Pen().Assign(pen);
     canvas.Brush().Assign(brush);
-    for (const QString& figure : figures.split(u';', Qt::SkipEmptyParts)) {
-        QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-        const bool feedback = words.value(0) == u"xor";
-        if (feedback)
-            words.removeFirst();
-        auto n = [&](int i) { return words.value(i).toInt(); };
+    for (const TScriptStep& figure : ScriptSteps(figures)) {
+        const bool feedback = figure.Verb() == u"xor";
+        const int first = feedback ? 1 : 0;
+        auto n = [&](int i) { return figure.Number(first + i); };
         const TPoint from{n(1), n(2)}, to{n(3), n(4)};
-        const bool line = words.value(0) == u"line";
+        const QString shape = figure.Word(first);
+        if (shape != u"line" && shape != u"rect")
+            figure.Unknown();
+        const bool line = shape == u"line";
         if (feedback) {
             DrawFeedback(canvas, line, from, to);
         } else if (line) {
@@ -81,7 +78,7 @@ QImage Expected(const QString& figures, QSize size, const TPen& pen, const TBrus
 // One random drag with everything that can vary about it.
 struct TDrag
 {
-    int Page = Line;
+    TfrmDraw::TPage Page = TfrmDraw::LinePage;
     TPoint Press;
     std::vector<TPoint> Moves;
     TPoint Release;
@@ -160,7 +157,8 @@ public:
 
     TDrag Next(const TBitmap& patterns)
     {
-        constexpr int Pages[] = {Line, Rect, Bitmap, Text};
+        constexpr TfrmDraw::TPage Pages[] = {TfrmDraw::LinePage, TfrmDraw::RectanglePage,
+                                             TfrmDraw::BitmapPage, TfrmDraw::TextPage};
         const QString texts[] = {QString(), QStringLiteral("Hg"), QStringLiteral("Plenk Graphics"),
                                  QString(40, u'W')};
         TDrag drag;
@@ -198,7 +196,7 @@ QImage ZeroSize(const QImage& background, const TDrag& drag)
     QImage image = background.copy();
     TCanvas canvas(&image);
     canvas.Pen().Assign(drag.Pen);
-    DrawFeedback(canvas, drag.Page == Line, drag.Press, drag.Press);
+    DrawFeedback(canvas, drag.Page == TfrmDraw::LinePage, drag.Press, drag.Press);
     return image;
 }
 
@@ -215,9 +213,9 @@ QImage Committed(const QImage& background, const TDrag& drag, const TCanvas& sur
     const TPoint p = drag.Press, r = drag.Release;
     canvas.MoveTo(p.X, p.Y);
     switch (drag.Page) {
-    case Line: canvas.LineTo(r.X, r.Y); break;
-    case Rect: canvas.Rectangle(p.X, p.Y, r.X, r.Y); break;
-    case Bitmap:
+    case TfrmDraw::LinePage: canvas.LineTo(r.X, r.Y); break;
+    case TfrmDraw::RectanglePage: canvas.Rectangle(p.X, p.Y, r.X, r.Y); break;
+    case TfrmDraw::BitmapPage:
         if (drag.Stretch)
             canvas.StretchDraw({p.X, p.Y, r.X, r.Y}, &picture);
         else
@@ -266,23 +264,20 @@ private slots:
 private:
     void LoadPicture(const QImage& picture);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     QTemporaryDir FFiles;
 };
 
 void tst_RubberBand::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     ShowOutput();
 }
 
 void tst_RubberBand::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 // Through the "..." button, as a user loads one.
@@ -343,7 +338,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
             QImage feedback = ZeroSize(before, drag);
             TCanvas canvas(&feedback);
             canvas.Pen().Assign(drag.Pen);
-            DrawFeedback(canvas, drag.Page == Line, drag.Press, drag.Moves.back());
+            DrawFeedback(canvas, drag.Page == TfrmDraw::LinePage, drag.Press, drag.Moves.back());
             QVERIFY2(frmOutput->SurfaceImage() == feedback,
                      (name + ": feedback: " +
                       FirstDifference(frmOutput->SurfaceImage(), feedback).toUtf8())
@@ -357,7 +352,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
                  (name + ": " + FirstDifference(frmOutput->SurfaceImage(), expected).toUtf8())
                      .constData());
         QVERIFY2(OnlyNearPress(before, ZeroSize(before, drag), drag), name.constData());
-        const TPoint pen = drag.Page == Line ? drag.Release : drag.Press;
+        const TPoint pen = drag.Page == TfrmDraw::LinePage ? drag.Release : drag.Press;
         QCOMPARE(draw->StatusBar2->PanelText(0),
                  QStringLiteral("Drawing at %1, %2").arg(pen.X).arg(pen.Y));
     }
@@ -365,7 +360,7 @@ void tst_RubberBand::randomDragsLeaveOnlyTheCommittedFigure()
 
 void tst_RubberBand::switchingInMidDrag_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<bool>("rubber");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("figures");
@@ -373,41 +368,41 @@ void tst_RubberBand::switchingInMidDrag_data()
 
     // clang-format off
     QTest::newRow("line: unticked, the last feedback stays and the commit starts at its end")
-        << Line << true
+        << TfrmDraw::LinePage << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 100"
         << "xor line 20 20 20 20; xor line 20 20 100 80; line 100 80 200 100"
         << "Drawing at 200, 100";
     QTest::newRow("rectangle: unticked, the last feedback stays and the commit starts at the press")
-        << Rect << true
+        << TfrmDraw::RectanglePage << true
         << "press L 20 20; move 60 40; move 100 80; untick; move 150 90; release L 200 150"
         << "xor rect 20 20 100 80; rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: ticked after moves, the next move is a first step")
-        << Line << false
+        << TfrmDraw::LinePage << false
         << "press L 20 20; move 60 40; move 80 30; tick; move 100 80; release L 200 100"
         << "xor line 20 20 20 20; line 20 20 200 100" << "Drawing at 200, 100";
     QTest::newRow("rectangle: ticked after moves, the next move is a first step")
-        << Rect << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
+        << TfrmDraw::RectanglePage << false << "press L 20 20; move 60 40; tick; move 100 80; release L 200 150"
         << "rect 20 20 200 150" << "Drawing at 20, 20";
     QTest::newRow("line: a release away from the last move erases it")
-        << Line << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; drag 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 150 30" << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release away from the last move erases it")
-        << Rect << true << "start 20 20; drag 60 40; drag 100 80; end 150 30" << "rect 20 20 150 30"
+        << TfrmDraw::RectanglePage << true << "start 20 20; drag 60 40; drag 100 80; end 150 30" << "rect 20 20 150 30"
         << "Drawing at 20, 20";
     QTest::newRow("line: a release without moves draws the zero-size line once")
-        << Line << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; end 150 30" << "xor line 20 20 20 20; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a release without moves")
-        << Rect << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
+        << TfrmDraw::RectanglePage << true << "start 20 20; end 150 30" << "rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: a second release erases the line to the first release")
-        << Line << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "xor line 20 20 20 20; line 20 20 100 80; xor line 20 20 100 80; line 20 20 150 30"
         << "Drawing at 150, 30";
     QTest::newRow("rectangle: a second release erases the rectangle to the first release")
-        << Rect << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
+        << TfrmDraw::RectanglePage << true << "start 20 20; drag 60 40; end 100 80; end 150 30"
         << "rect 20 20 100 80; xor rect 20 20 100 80; rect 20 20 150 30" << "Drawing at 20, 20";
     QTest::newRow("line: unticked before the release of a direct drag")
-        << Line << true << "start 20 20; drag 60 40; untick; end 150 30"
+        << TfrmDraw::LinePage << true << "start 20 20; drag 60 40; untick; end 150 30"
         << "xor line 20 20 20 20; xor line 20 20 60 40; line 60 40 150 30" << "Drawing at 150, 30";
     // clang-format on
 }
@@ -418,7 +413,7 @@ void tst_RubberBand::switchingInMidDrag_data()
 // three times looks different.
 void tst_RubberBand::switchingInMidDrag()
 {
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(bool, rubber);
     QFETCH(QString, script);
     QFETCH(QString, figures);
@@ -469,7 +464,7 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
         if (std::exchange(armed, false))
             throw std::runtime_error("Drawing failed");
     });
-    draw->PageControl1->setCurrentIndex(Rect);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     draw->chkRubber->setChecked(true);
     TPointer pointer(frmOutput);
 
@@ -477,9 +472,8 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
     armed = true;
     pointer.Run(QStringLiteral("move 100 80"));
     Settle();
-    QCOMPARE(FReports.Texts, QStringList{QStringLiteral("Drawing failed.")});
-    FReports = {};
-    FReports.Attach(*FApplication);
+    QCOMPARE(FFixture->Reports.Texts, QStringList{QStringLiteral("Drawing failed.")});
+    FFixture->Reports = {};
     QVERIFY(surface.Pen() == pen);
     QVERIFY(surface.Brush() == brush);
     pointer.Run(QStringLiteral("release L 150 30"));
@@ -497,7 +491,7 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
 void tst_RubberBand::firstClickOnTheShownImage()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(Rect);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     draw->chkRubber->setChecked(true);
     draw->chkImage->setChecked(true);
     Settle();
@@ -517,16 +511,14 @@ void tst_RubberBand::firstClickOnTheShownImage()
 
     QCOMPARE(draw->CurrentCanvas(), &image->Canvas());
     QCOMPARE(draw->StatusBar1->PanelText(0), QStringLiteral("Drawing on Image"));
-    QImage onWindow(frmOutput->SurfaceImage().size(), QImage::Format_RGB32);
-    onWindow.fill(Qt::white);
+    QImage onWindow = White(frmOutput->SurfaceImage().size());
     TCanvas windowReference(&onWindow);
     windowReference.Pen().Assign(pen);
     DrawFeedback(windowReference, false, {30, 40}, {140, 120});
     QVERIFY2(frmOutput->SurfaceImage() == onWindow,
              qPrintable(FirstDifference(frmOutput->SurfaceImage(), onWindow)));
 
-    QImage onImage(image->Picture()->Image().size(), QImage::Format_RGB32);
-    onImage.fill(Qt::white);
+    QImage onImage = White(image->Picture()->Image().size());
     TCanvas imageReference(&onImage);
     imageReference.Pen().Assign(pen);
     imageReference.Brush().Assign(brush);

@@ -4,7 +4,7 @@
 // the seed, the step and the steps before it; so does a crash.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -56,11 +56,6 @@ constexpr int ImageHeight = 377;
 constexpr int Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr int Int32Max = std::numeric_limits<std::int32_t>::max();
 constexpr int Far = 1 << 30;
-constexpr int LinePage = 1;
-constexpr int BitmapPage = 3;
-constexpr int TextPage = 4;
-constexpr int AnimatePage = 5;
-constexpr int PageCount = 6;
 const QString Title = QStringLiteral("Plenk Graphics presentation");
 
 // The output window's two controls, which are also the two surfaces.
@@ -260,6 +255,160 @@ struct TSurfaceModel
     TPoint PenPos;
 };
 
+// The model's rules, each a table read from how the program must behave, not
+// from how it is written.
+
+// The rule of a table for a state and an input.
+template <class Rule, std::size_t N, class State, class Input>
+const Rule& RuleFor(const Rule (&rules)[N], State from, Input input)
+{
+    for (const Rule& rule : rules)
+        if (rule.From == from && rule.Input == input)
+            return rule;
+    qFatal("no rule for state %d and input %d", int(from), int(input));
+}
+
+// The component library's mouse rules over the output window's controls.
+// Who holds the mouse: nobody while no button is down; from an ordinary press
+// the control that received it, until every button is up; after the second
+// press of a double-click nobody, though a button is down.
+enum class THold { Free, Captured, Uncaptured };
+enum class TInput { Move, Press, SecondPress, Release };
+// The control an input goes to: the one under the pointer (none outside the
+// window), the holder, or, uncaptured, the one under the pointer and the
+// holder while the pointer is beyond the window's right or bottom edge.
+enum class TReceiver { UnderPointer, Holder, UnderPointerElseHolder };
+
+struct TMouseRule
+{
+    THold From;
+    TInput Input;
+    TReceiver Receiver;
+    // Moves left of or above the window are not delivered.
+    bool LostLeftOrAbove;
+    // A press of the left or middle button may become a click, and a release
+    // of such a button inside its receiver is one; the click comes first.
+    bool Clicks;
+    // After a release, only while a button is still down: with the last
+    // button up nobody holds the mouse.
+    THold To;
+};
+
+// clang-format off
+const TMouseRule MouseRules[] = {
+    // from             input                receiver                              lost   clicks to
+    {THold::Free,       TInput::Move,        TReceiver::UnderPointer,              false, false, THold::Free},
+    {THold::Free,       TInput::Press,       TReceiver::UnderPointer,              false, true,  THold::Captured},
+    {THold::Free,       TInput::SecondPress, TReceiver::UnderPointer,              false, false, THold::Uncaptured},
+    {THold::Captured,   TInput::Move,        TReceiver::Holder,                    false, false, THold::Captured},
+    {THold::Captured,   TInput::Press,       TReceiver::Holder,                    false, true,  THold::Captured},
+    {THold::Captured,   TInput::Release,     TReceiver::Holder,                    false, true,  THold::Captured},
+    {THold::Uncaptured, TInput::Move,        TReceiver::UnderPointerElseHolder,    true,  false, THold::Uncaptured},
+    // Nothing clicks until every button of the double-click is up.
+    {THold::Uncaptured, TInput::Press,       TReceiver::UnderPointerElseHolder,    false, false, THold::Uncaptured},
+    {THold::Uncaptured, TInput::Release,     TReceiver::UnderPointerElseHolder,    false, false, THold::Uncaptured},
+};
+// clang-format on
+
+// The drawing window's drag state (FMouseDown): every press, move and release
+// that reaches it, whichever button and control.
+enum class TDrag { Idle, Pressed };
+enum class TDragStep { Nothing, Press, Feedback, CommitAndReport };
+
+struct TDragRule
+{
+    TDrag From;
+    TInput Input;
+    TDragStep Step;
+    TDrag To;
+};
+
+// clang-format off
+const TDragRule DragRules[] = {
+    // from          input            step                         to
+    {TDrag::Idle,    TInput::Press,   TDragStep::Press,           TDrag::Pressed},
+    {TDrag::Idle,    TInput::Move,    TDragStep::Nothing,         TDrag::Idle},
+    // With the stored start point and pen position.
+    {TDrag::Idle,    TInput::Release, TDragStep::CommitAndReport, TDrag::Idle},
+    // A press of another button starts again; feedback on the surface stays.
+    {TDrag::Pressed, TInput::Press,   TDragStep::Press,           TDrag::Pressed},
+    {TDrag::Pressed, TInput::Move,    TDragStep::Feedback,        TDrag::Pressed},
+    {TDrag::Pressed, TInput::Release, TDragStep::CommitAndReport, TDrag::Idle},
+};
+// clang-format on
+
+// The tools by page: the feedback figure while a button is held with the
+// rubber band ticked, and where the commit leaves the pen. Each feedback step
+// leaves the pen at the line's moving end or at the rectangle's fixed corner,
+// and the commit removes the last figure first, which leaves the pen at the
+// start point; only the line commit moves it on, to the release point.
+enum class TFeedback { None, Line, Rectangle };
+enum class TCommitPen { Stays, AtRelease };
+
+struct TToolRule
+{
+    TFeedback Feedback;
+    TCommitPen Pen;
+};
+
+// clang-format off
+constexpr TToolRule ToolRules[TfrmDraw::PageCount] = {
+    /* Point */     {TFeedback::None,      TCommitPen::Stays},
+    /* Line */      {TFeedback::Line,      TCommitPen::AtRelease},
+    /* Rectangle */ {TFeedback::Rectangle, TCommitPen::Stays},
+    /* Bitmap */    {TFeedback::Rectangle, TCommitPen::Stays},
+    /* Text */      {TFeedback::Rectangle, TCommitPen::Stays},
+    /* Animate! */  {TFeedback::None,      TCommitPen::Stays},
+};
+// clang-format on
+
+// The wiggle animation: its states with what the timer and the button show,
+// the transitions on a click of the button and on a timer event, and the two
+// figures, each leaving the pen at its right end.
+enum class TWiggle { Idle, Running, Stopping };
+enum class TWiggleInput { Click, Timer };
+enum class TWiggleStep { Nothing, Start, StopRequest, Step, Erase };
+
+struct TWiggleState
+{
+    bool TimerOn;
+    const char* Caption;
+};
+
+struct TWiggleRule
+{
+    TWiggle From;
+    TWiggleInput Input;
+    TWiggleStep Step;
+    TWiggle To;
+};
+
+// clang-format off
+const std::map<TWiggle, TWiggleState> WiggleStates = {
+    {TWiggle::Idle,     {false, "Wiggle"}},
+    {TWiggle::Running,  {true,  "Stop"}},
+    {TWiggle::Stopping, {true,  "Stop"}},
+};
+
+const TWiggleRule WiggleRules[] = {
+    // from            input                step                      to
+    {TWiggle::Idle,     TWiggleInput::Click, TWiggleStep::Start,       TWiggle::Running},
+    // A disabled timer sends nothing.
+    {TWiggle::Idle,     TWiggleInput::Timer, TWiggleStep::Nothing,     TWiggle::Idle},
+    {TWiggle::Running,  TWiggleInput::Timer, TWiggleStep::Step,        TWiggle::Running},
+    {TWiggle::Running,  TWiggleInput::Click, TWiggleStep::StopRequest, TWiggle::Stopping},
+    {TWiggle::Stopping, TWiggleInput::Timer, TWiggleStep::Erase,       TWiggle::Idle},
+    // The old run's figure is not erased.
+    {TWiggle::Stopping, TWiggleInput::Click, TWiggleStep::Start,       TWiggle::Running},
+};
+// clang-format on
+
+enum class TFigure { Flat, Bump };
+constexpr int FigureWidth(TFigure figure)
+{
+    return figure == TFigure::Flat ? 40 : 30;
+}
+
 // One session: random user input on the real windows, and the model it
 // updates with what each input must do.
 class TSession
@@ -343,13 +492,13 @@ private:
     void Reveal(QWidget* control);
     void ForgetPointer();
 
-    // The component library's mouse rules over the output window's controls.
+    // The mouse rules over the output window's controls, and the drag.
     TControl Under(QPoint p) const;
     QRect RectOf(TControl control) const;
-    void ModelMove(QPoint p);
+    TControl Receiver(TReceiver receiver, QPoint p) const;
     void ModelMoveIfNeeded(QPoint p);
-    void ModelPress(Qt::MouseButton button, QPoint p, bool second);
-    void ModelRelease(Qt::MouseButton button, QPoint p);
+    void Mouse(TInput input, Qt::MouseButton button, QPoint p);
+    void Drag(TInput input, QPoint p);
 
     // The windows' reactions.
     TSurfaceModel& Surface() { return FSurfaces[FCurrent == TControl::Image]; }
@@ -359,11 +508,11 @@ private:
     }
     TCanvas& CanvasOf(TControl control) const;
     void Select(TControl control);
-    void StartDraw(QPoint p);
-    void MoveDraw(QPoint p);
-    void EndDraw(QPoint p);
-    void WiggleClick();
-    void WiggleStep();
+    void Feedback(QPoint p);
+    void CommitAndReport(QPoint p);
+    void Wiggle(TWiggleInput input);
+    // Draws the figure at FWigglePos, or erases it: the pen ends at its right end.
+    void DrawFigure(TFigure figure);
     void PatternChanged(const QString& text);
     void Load(const QString& path);
     void Expect(const QString& report) { FExpectedReports << report; }
@@ -385,14 +534,13 @@ private:
     QStringList FExpectedPresets;
 
     // The pointer: where TPointer left it (none after input to another window),
-    // the buttons held and the mouse rules' state. FGrab is the control of the
-    // first press, which gets every event until all buttons are up.
+    // the buttons held, who holds the mouse and the buttons whose release
+    // inside the holder would be a click.
     std::optional<QPoint> FPos;
     Qt::MouseButtons FHeld;
-    TControl FGrab = TControl::None;
-    TControl FPressed = TControl::None;
+    THold FHold = THold::Free;
+    TControl FHolder = TControl::None;
     Qt::MouseButtons FClickButtons;
-    TControl FUncaptured = TControl::None;
 
     // The output window.
     QSize FFormSize{ImageWidth, ImageHeight};
@@ -402,7 +550,7 @@ private:
     TSurfaceModel FSurfaces[2];
 
     // The drawing window.
-    bool FMouseDown = false;
+    TDrag FDrag = TDrag::Idle;
     TPoint FStartPoint;
     TPoint FLastPoint;
     int FPage = 0;
@@ -416,11 +564,9 @@ private:
     QString FText;
     QString FPointerText = QStringLiteral("X:  Y:");
     QString FDrawingAt = QStringLiteral("Drawing at ");
-    bool FWiggling = false;
-    int FWigglePhase = 0;
+    TWiggle FWiggle = TWiggle::Idle;
+    TFigure FWiggleFigure = TFigure::Flat;
     TPoint FWigglePos;
-    bool FTimerOn = false;
-    QString FWiggleCaption = QStringLiteral("Wiggle");
     int FInterval = 100;
 
     // The appearance window.
@@ -587,7 +733,7 @@ void TSession::MovePointer()
     const QPoint p = FHeld ? Anywhere() : InWindow();
     Note(QStringLiteral("move ") + Text(p));
     FPointer.Move(p);
-    ModelMove(p);
+    Mouse(TInput::Move, Qt::NoButton, p);
 }
 
 void TSession::PressButton()
@@ -605,7 +751,7 @@ void TSession::PressButton()
              .arg(ButtonName(button), Text(p), keys ? QStringLiteral(" shift") : QString()));
     FPointer.Press(button, p, keys);
     ModelMoveIfNeeded(p);
-    ModelPress(button, p, false);
+    Mouse(TInput::Press, button, p);
 }
 
 void TSession::ReleaseButton()
@@ -619,7 +765,7 @@ void TSession::ReleaseButton()
     Note(QStringLiteral("release %1 %2").arg(ButtonName(button), Text(p)));
     FPointer.Release(button, p);
     ModelMoveIfNeeded(p);
-    ModelRelease(button, p);
+    Mouse(TInput::Release, button, p);
 }
 
 void TSession::ClickSurface()
@@ -630,8 +776,8 @@ void TSession::ClickSurface()
     Note(QStringLiteral("click %1 %2").arg(ButtonName(button), Text(p)));
     FPointer.Click(button, p);
     ModelMoveIfNeeded(p);
-    ModelPress(button, p, false);
-    ModelRelease(button, p);
+    Mouse(TInput::Press, button, p);
+    Mouse(TInput::Release, button, p);
 }
 
 // A click and, soon enough, the second press, whose button stays down.
@@ -643,9 +789,9 @@ void TSession::DoubleClick()
     FPointer.Click(button, p);
     FPointer.SecondPress(button, p);
     ModelMoveIfNeeded(p);
-    ModelPress(button, p, false);
-    ModelRelease(button, p);
-    ModelPress(button, p, true);
+    Mouse(TInput::Press, button, p);
+    Mouse(TInput::Release, button, p);
+    Mouse(TInput::SecondPress, button, p);
 }
 
 // A press, move or release passed on as the output window does, with any
@@ -658,13 +804,13 @@ void TSession::CallDrawingWindow()
     Note(QLatin1String(names[which]) + QLatin1Char(' ') + Text(p));
     if (which == 0) {
         FDraw->StartDraw(frmOutput, mbLeft, {}, p.x(), p.y());
-        StartDraw(p);
+        Drag(TInput::Press, p);
     } else if (which == 1) {
         FDraw->MoveDraw(frmOutput, {}, p.x(), p.y());
-        MoveDraw(p);
+        Drag(TInput::Move, p);
     } else {
         FDraw->EndDraw(frmOutput, mbRight, {}, p.x(), p.y());
-        EndDraw(p);
+        Drag(TInput::Release, p);
     }
 }
 
@@ -683,7 +829,7 @@ void TSession::ResizeOutput()
 
 void TSession::ChangePage()
 {
-    ShowPage((FPage + Int(1, PageCount - 1)) % PageCount);
+    ShowPage((FPage + Int(1, TfrmDraw::PageCount - 1)) % TfrmDraw::PageCount);
 }
 
 void TSession::ToggleCheckBox()
@@ -693,9 +839,9 @@ void TSession::ToggleCheckBox()
                                 FDraw->chkTextRect};
     bool* const flags[] = {&FRubber, &FImageShown, &FStretch, &FTextRect};
     if (which == 2)
-        ShowPage(BitmapPage);
+        ShowPage(TfrmDraw::BitmapPage);
     if (which == 3)
-        ShowPage(TextPage);
+        ShowPage(TfrmDraw::TextPage);
     Note((*flags[which] ? QStringLiteral("untick ") : QStringLiteral("tick ")) +
          boxes[which]->objectName());
     Push(boxes[which]);
@@ -710,10 +856,10 @@ void TSession::ClearSurface()
 
 void TSession::ClickWiggle()
 {
-    ShowPage(AnimatePage);
+    ShowPage(TfrmDraw::AnimatePage);
     Note(QStringLiteral("wiggle"));
     Push(FDraw->cmdWiggle);
-    WiggleClick();
+    Wiggle(TWiggleInput::Click);
 }
 
 void TSession::TimerSteps()
@@ -722,19 +868,19 @@ void TSession::TimerSteps()
     Note(QStringLiteral("timer %1").arg(count));
     for (int i = 0; i < count; ++i) {
         FDraw->Timer1.Trigger();
-        WiggleStep();
+        Wiggle(TWiggleInput::Timer);
     }
 }
 
 void TSession::ChangeInterval()
 {
-    ShowPage(AnimatePage);
+    ShowPage(TfrmDraw::AnimatePage);
     FInterval = KeyOnSpinBox(FDraw->spinInterval, FInterval);
 }
 
 void TSession::ChooseBitmapFile()
 {
-    ShowPage(BitmapPage);
+    ShowPage(TfrmDraw::BitmapPage);
     FConfirm = Chance(75);
     FPathAnswer = PathToChoose();
     Note(
@@ -749,13 +895,13 @@ void TSession::ChooseBitmapFile()
 
 void TSession::TypeFileName()
 {
-    ShowPage(BitmapPage);
+    ShowPage(TfrmDraw::BitmapPage);
     FFileName = KeyOnEdit(FDraw->edtFileName, FFileName, PatternText());
 }
 
 void TSession::TypeText()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const QString typed =
         OneOf({QStringLiteral("Hg"), QStringLiteral(" Plenk "), QStringLiteral("ÄÖü€"),
                QString(30, u'W'), QStringLiteral("&% x")});
@@ -764,7 +910,7 @@ void TSession::TypeText()
 
 void TSession::ChangeAlignment()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const bool horizontal = Chance(50);
     int& align = horizontal ? FHAlign : FVAlign;
     align = KeyOnList(horizontal ? FDraw->cmbHAlign : FDraw->cmbVAlign, align).value_or(align);
@@ -773,7 +919,7 @@ void TSession::ChangeAlignment()
 // Typed text picks no item, Return included.
 void TSession::TypeIntoVAlign()
 {
-    ShowPage(TextPage);
+    ShowPage(TfrmDraw::TextPage);
     const QString typed = OneOf({QStringLiteral("Top"), QStringLiteral("Bottom"),
                                  QStringLiteral("Centre"), QStringLiteral("x")});
     const bool enter = Chance(50);
@@ -934,12 +1080,12 @@ void TSession::ShowPage(int page)
         FPage = page;
         return;
     }
-    const bool back =
-        (FPage - page + PageCount) % PageCount < (page - FPage + PageCount) % PageCount;
+    const bool back = (FPage - page + TfrmDraw::PageCount) % TfrmDraw::PageCount <
+                      (page - FPage + TfrmDraw::PageCount) % TfrmDraw::PageCount;
     while (FPage != page) {
         QTest::keyClick(FDraw->PageControl1, Qt::Key_Tab,
                         back ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
-        FPage = (FPage + (back ? PageCount - 1 : 1)) % PageCount;
+        FPage = (FPage + (back ? TfrmDraw::PageCount - 1 : 1)) % TfrmDraw::PageCount;
     }
 }
 
@@ -1065,67 +1211,81 @@ QRect TSession::RectOf(TControl control) const
                                       : QRect(QPoint(0, 0), FFormSize);
 }
 
+TControl TSession::Receiver(TReceiver receiver, QPoint p) const
+{
+    switch (receiver) {
+    case TReceiver::UnderPointer: return Under(p);
+    case TReceiver::Holder: return FHolder;
+    case TReceiver::UnderPointerElseHolder: break;
+    }
+    return Under(p) == TControl::None ? FHolder : Under(p);
+}
+
 void TSession::ModelMoveIfNeeded(QPoint p)
 {
     if (FPos != p)
-        ModelMove(p);
+        Mouse(TInput::Move, Qt::NoButton, p);
 }
 
-void TSession::ModelMove(QPoint p)
+// One input on the output window, by its rule: the control it reaches, the
+// click a release makes, and what reaches the drawing window.
+void TSession::Mouse(TInput input, Qt::MouseButton button, QPoint p)
 {
-    FPos = p;
-    TControl target;
-    if (!FHeld) {
-        target = Under(p);
-    } else if (FUncaptured != TControl::None) {
-        // Uncaptured: moves left of or above the window get lost.
-        if (p.x() < 0 || p.y() < 0)
+    const TMouseRule& rule = RuleFor(MouseRules, FHold, input);
+    if (input == TInput::Move)
+        FPos = p;
+    if (rule.LostLeftOrAbove && (p.x() < 0 || p.y() < 0))
+        return;
+    const TControl receiver = Receiver(rule.Receiver, p);
+    if (input == TInput::Move) {
+        if (receiver == TControl::None)
             return;
-        target = Under(p) == TControl::None ? FUncaptured : Under(p);
-    } else {
-        target = FGrab;
+        if (receiver == TControl::Image)
+            FImageMade = true;
+        if (receiver == FCurrent)
+            FPointerText = QStringLiteral("X: %1, Y: %2").arg(p.x()).arg(p.y());
+        FHold = rule.To;
+        return Drag(input, p);
     }
-    if (target == TControl::Image)
-        FImageMade = true;
-    if (target == FCurrent)
-        FPointerText = QStringLiteral("X: %1, Y: %2").arg(p.x()).arg(p.y());
-    MoveDraw(p);
-}
-
-void TSession::ModelPress(Qt::MouseButton button, QPoint p, bool second)
-{
-    if (!FHeld)
-        FGrab = Under(p);
-    FHeld |= button;
-    if (second) {
-        FUncaptured = FGrab;
-        FClickButtons = {};
-    } else if (button != Qt::RightButton) {
-        if (FPressed != FGrab)
-            FClickButtons = {};
-        FPressed = FGrab;
-        FClickButtons |= button;
+    if (input != TInput::Release) {
+        if (FHold == THold::Free)
+            FHolder = receiver;
+        FHeld |= button;
+        // The right button never clicks.
+        if (rule.Clicks && button != Qt::RightButton)
+            FClickButtons |= button;
+        FHold = rule.To;
+        // The second press of a double-click reaches the drawing window as one more press.
+        return Drag(TInput::Press, p);
     }
-    StartDraw(p);
-}
-
-void TSession::ModelRelease(Qt::MouseButton button, QPoint p)
-{
-    TControl target = FGrab;
-    if (FUncaptured != TControl::None)
-        target = Under(p) == TControl::None ? FUncaptured : Under(p);
-    const bool click = FUncaptured == TControl::None && FPressed == target &&
-                       FClickButtons.testFlag(button) && RectOf(target).contains(p);
+    const bool click =
+        rule.Clicks && FClickButtons.testFlag(button) && RectOf(receiver).contains(p);
     FHeld &= ~button;
     FClickButtons.setFlag(button, false);
-    if (!FHeld) {
-        FUncaptured = TControl::None;
+    FHold = FHeld ? rule.To : THold::Free;
+    if (FHold == THold::Free) {
+        FHolder = TControl::None;
         FClickButtons = {};
-        FGrab = TControl::None;
     }
     if (click)
-        Select(target);
-    EndDraw(p);
+        Select(receiver);
+    Drag(input, p);
+}
+
+// A press, move or release reaching the drawing window, by the drag table.
+void TSession::Drag(TInput input, QPoint p)
+{
+    const TDragRule& rule = RuleFor(DragRules, FDrag, input);
+    switch (rule.Step) {
+    case TDragStep::Nothing: break;
+    case TDragStep::Press:
+        FStartPoint = FLastPoint = {p.x(), p.y()};
+        Surface().PenPos = FStartPoint;
+        break;
+    case TDragStep::Feedback: Feedback(p); break;
+    case TDragStep::CommitAndReport: CommitAndReport(p); break;
+    }
+    FDrag = rule.To;
 }
 
 // ---- The windows' reactions
@@ -1151,74 +1311,60 @@ void TSession::Select(TControl control)
     }
 }
 
-void TSession::StartDraw(QPoint p)
+void TSession::Feedback(QPoint p)
 {
-    FStartPoint = FLastPoint = {p.x(), p.y()};
-    Surface().PenPos = FStartPoint;
-    FMouseDown = true;
-}
-
-// Feedback moves the pen: a line to its moving end, a rectangle back to its
-// fixed corner.
-void TSession::MoveDraw(QPoint p)
-{
-    if (!FMouseDown || !FRubber || FPage == 0 || FPage == AnimatePage)
+    const TFeedback feedback = ToolRules[FPage].Feedback;
+    if (!FRubber || feedback == TFeedback::None)
         return;
     FLastPoint = {p.x(), p.y()};
-    Surface().PenPos = FPage == LinePage ? FLastPoint : FStartPoint;
+    Surface().PenPos = feedback == TFeedback::Line ? FLastPoint : FStartPoint;
 }
 
-void TSession::EndDraw(QPoint p)
+void TSession::CommitAndReport(QPoint p)
 {
+    const TToolRule& tool = ToolRules[FPage];
     const TPoint release{p.x(), p.y()};
-    if (FPage == LinePage) {
-        if (FRubber)
-            FLastPoint = release;
-        Surface().PenPos = release;
-    } else if (FPage != 0 && FPage != AnimatePage && FRubber) {
+    if (FRubber && tool.Feedback != TFeedback::None) {
         FLastPoint = release;
         Surface().PenPos = FStartPoint;
     }
+    if (tool.Pen == TCommitPen::AtRelease)
+        Surface().PenPos = release;
     FDrawingAt =
         QStringLiteral("Drawing at %1, %2").arg(Surface().PenPos.X).arg(Surface().PenPos.Y);
-    FMouseDown = false;
 }
 
-void TSession::WiggleClick()
+void TSession::Wiggle(TWiggleInput input)
 {
-    if (FWiggling) {
-        FWiggling = false;
-        return;
+    const TWiggleRule& rule = RuleFor(WiggleRules, FWiggle, input);
+    switch (rule.Step) {
+    case TWiggleStep::Nothing:
+    case TWiggleStep::StopRequest: break;
+    case TWiggleStep::Start:
+        FWigglePos = {0, FClipRect.Bottom / 2};
+        FWiggleFigure = TFigure::Flat;
+        DrawFigure(TFigure::Flat);
+        break;
+    case TWiggleStep::Step:
+        // The figure is erased; the flat one gives way to the bump 10 further
+        // on, back at 0 past the right edge, the bump to the flat one in place.
+        DrawFigure(FWiggleFigure);
+        if (FWiggleFigure == TFigure::Flat) {
+            FWigglePos.X += 10;
+            if (FWigglePos.X > FClipRect.Right)
+                FWigglePos.X = 0;
+        }
+        FWiggleFigure = FWiggleFigure == TFigure::Flat ? TFigure::Bump : TFigure::Flat;
+        DrawFigure(FWiggleFigure);
+        break;
+    case TWiggleStep::Erase: DrawFigure(FWiggleFigure); break;
     }
-    FWigglePos = {0, FClipRect.Bottom / 2};
-    Surface().PenPos = {40, FWigglePos.Y};
-    FWigglePhase = 0;
-    FTimerOn = FWiggling = true;
-    FWiggleCaption = QStringLiteral("Stop");
+    FWiggle = rule.To;
 }
 
-// Each figure leaves the pen at its right end: 40 to the right of its left
-// end for the flat one, 30 for the bump.
-void TSession::WiggleStep()
+void TSession::DrawFigure(TFigure figure)
 {
-    if (!FTimerOn)
-        return;
-    const auto penAfter = [this](int phase) {
-        return TPoint{FWigglePos.X + (phase == 0 ? 40 : 30), FWigglePos.Y};
-    };
-    Surface().PenPos = penAfter(FWigglePhase);
-    if (!FWiggling) {
-        FTimerOn = false;
-        FWiggleCaption = QStringLiteral("Wiggle");
-        return;
-    }
-    if (FWigglePhase == 0) {
-        FWigglePos.X += 10;
-        if (FWigglePos.X > FClipRect.Right)
-            FWigglePos.X = 0;
-    }
-    FWigglePhase = 1 - FWigglePhase;
-    Surface().PenPos = penAfter(FWigglePhase);
+    Surface().PenPos = {FWigglePos.X + FigureWidth(figure), FWigglePos.Y};
 }
 
 void TSession::PatternChanged(const QString& text)
@@ -1284,7 +1430,7 @@ QString TSession::Faults() const
     expect("appearance window's surface is the current one", FApp->CurrentCanvas() == current,
            true);
     expect("FClipRect", FDraw->ClipRect(), FClipRect);
-    expect("FMouseDown", FDraw->MouseDown(), FMouseDown);
+    expect("FMouseDown", FDraw->MouseDown(), FDrag == TDrag::Pressed);
     expect("FStartPoint", FDraw->StartPoint(), FStartPoint);
     expect("FLastPoint", FDraw->LastPoint(), FLastPoint);
     expect("StatusBar1 panel 0", FDraw->StatusBar1->PanelText(0),
@@ -1303,10 +1449,11 @@ QString TSession::Faults() const
     expect("cmbVAlign items", FDraw->cmbVAlign->count(), 3);
     expect("edtFileName", FDraw->edtFileName->text(), FFileName);
     expect("edtText", FDraw->edtText->text(), FText);
-    expect("Timer1 enabled", FDraw->Timer1.Enabled(), FTimerOn);
+    const TWiggleState& wiggle = WiggleStates.at(FWiggle);
+    expect("Timer1 enabled", FDraw->Timer1.Enabled(), wiggle.TimerOn);
     expect("Timer1 interval", FDraw->Timer1.Interval(), FInterval);
     expect("spinInterval", FDraw->spinInterval->value(), FInterval);
-    expect("cmdWiggle", FDraw->cmdWiggle->text(), FWiggleCaption);
+    expect("cmdWiggle", FDraw->cmdWiggle->text(), QString::fromLatin1(wiggle.Caption));
 
     const TSurfaceModel& shown = SurfaceOf(FCurrent);
     const auto swatch = [](const QLineEdit* edit) {
@@ -1352,9 +1499,7 @@ private slots:
 
 private:
     TFiles FFiles;
-    QString FOldCurrent;
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_StateFuzz::initTestCase()
@@ -1362,31 +1507,25 @@ void tst_StateFuzz::initTestCase()
     TCrashNote::Install();
     PreviousHandler = qInstallMessageHandler(QuietHandler);
     FFiles.Make();
-    TTimer::SetHandDriven(true);
 }
 
 void tst_StateFuzz::cleanupTestCase()
 {
-    TTimer::SetHandDriven(false);
     qInstallMessageHandler(PreviousHandler);
 }
 
 void tst_StateFuzz::init()
 {
-    FOldCurrent = QDir::currentPath();
+    FFixture.emplace();
+    TTimer::SetHandDriven(true);
     QVERIFY(QDir::setCurrent(FFiles.Dir()));
-    FApplication = StartProgram(FReports);
+    FFixture->StartProgram();
     ShowOutput();
 }
 
 void tst_StateFuzz::cleanup()
 {
-    TColorDialog::SetScript({});
-    TFontDialog::SetScript({});
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QDir::setCurrent(FOldCurrent);
+    FFixture.reset();
 }
 
 void tst_StateFuzz::randomSessions_data()
@@ -1402,7 +1541,7 @@ void tst_StateFuzz::randomSessions_data()
 void tst_StateFuzz::randomSessions()
 {
     QFETCH(quint32, seed);
-    TSession session(seed, FFiles, FReports);
+    TSession session(seed, FFiles, FFixture->Reports);
     QElapsedTimer clock;
     clock.start();
     int step = 0;
@@ -1418,7 +1557,7 @@ void tst_StateFuzz::randomSessions()
     }
     TCrashNote::Set({});
     qInfo("seed %u: %d steps in %lld ms, %lld error reports", seed, step, clock.elapsed(),
-          qlonglong(FReports.Texts.size()));
+          qlonglong(FFixture->Reports.Texts.size()));
 }
 
 QTEST_MAIN(tst_StateFuzz)

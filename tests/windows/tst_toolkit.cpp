@@ -2,7 +2,7 @@
 // ownership and closing, the window surface, the image control, the status bar,
 // the timer and the dialog seams.
 
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TColorDialog.h>
@@ -115,13 +115,6 @@ void Expose(QWidget* window, const QRect& rect)
     QCoreApplication::sendEvent(window->windowHandle(), &expose);
 }
 
-// Lets every pending update be painted.
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 } // namespace
 
 class tst_Toolkit : public QObject
@@ -160,31 +153,24 @@ private slots:
 private:
     TTestForm* MakeShownForm();
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     TTestForm* FForm = nullptr;
 };
 
 void tst_Toolkit::init()
 {
-    FApplication = std::make_unique<TApplication>();
-    FApplication->Initialize();
-    FApplication->SetTitle(QStringLiteral("Test title"));
-    FReports = {};
-    FReports.Attach(*FApplication);
+    FFixture.emplace().StartApplication(QStringLiteral("Test title"));
 }
 
 void tst_Toolkit::cleanup()
 {
-    FApplication.reset();
+    FFixture.reset();
     FForm = nullptr;
-    TTimer::SetHandDriven(false);
-    TOpenDialog::SetScript({});
 }
 
 TTestForm* tst_Toolkit::MakeShownForm()
 {
-    FApplication->CreateForm(FForm);
+    FFixture->Application().CreateForm(FForm);
     FForm->Log(*FForm, QStringLiteral("form"));
     FForm->Log(*FForm->Image, QStringLiteral("image"));
     FForm->Show();
@@ -340,8 +326,8 @@ void tst_Toolkit::handlerErrorsAreReportedAndTheLoopGoesOn()
     loop.exec();
 
     QVERIFY(later);
-    QCOMPARE(FReports.Texts, (QStringList{"Button failed.", "Unknown error."}));
-    QCOMPARE(FReports.Titles, (QStringList{"Test title", "Test title"}));
+    QCOMPARE(FFixture->Reports.Texts, (QStringList{"Button failed.", "Unknown error."}));
+    QCOMPARE(FFixture->Reports.Titles, (QStringList{"Test title", "Test title"}));
     // The rest of the click was still delivered.
     QCOMPARE(form->Events.filter(QStringLiteral("image")),
              (QStringList{"move image 10,10 []", "click image", "up image L 10,10 []"}));
@@ -350,23 +336,23 @@ void tst_Toolkit::handlerErrorsAreReportedAndTheLoopGoesOn()
 void tst_Toolkit::creationAndDestructionErrorsDoNotStopThem()
 {
     TTestForm* main = nullptr;
-    FApplication->CreateForm(main);
+    FFixture->Application().CreateForm(main);
     auto* owned = TForm::Construct<TTestForm>(main);
     owned->OnCreate = [](QObject*) { throw std::runtime_error("Create failed"); };
     TForm::RunOnCreate(*owned);
-    QCOMPARE(FReports.Texts, QStringList{"Create failed."});
+    QCOMPARE(FFixture->Reports.Texts, QStringList{"Create failed."});
 
     QPointer<TTestForm> watch(owned);
     main->OnDestroy = [](QObject*) { throw std::runtime_error("Destroy failed"); };
-    FApplication.reset();
+    FFixture->EndApplication();
     QVERIFY(watch.isNull());
-    QCOMPARE(FReports.Texts, (QStringList{"Create failed.", "Destroy failed."}));
+    QCOMPARE(FFixture->Reports.Texts, (QStringList{"Create failed.", "Destroy failed."}));
 }
 
 void tst_Toolkit::ownedFormsOutliveTheOwnersDestroyHandler()
 {
     TTestForm* main = nullptr;
-    FApplication->CreateForm(main);
+    FFixture->Application().CreateForm(main);
     auto* first = TForm::Create<TTestForm>(main);
     auto* second = TForm::Create<TTestForm>(main);
     QStringList order;
@@ -381,7 +367,7 @@ void tst_Toolkit::ownedFormsOutliveTheOwnersDestroyHandler()
     second->OnDestroy = [&](QObject*) { order << QStringLiteral("second"); };
     QCOMPARE(first->Owner(), main);
 
-    FApplication.reset();
+    FFixture->EndApplication();
 
     QCOMPARE(order, (QStringList{"main, owned alive: 1 1", "second", "first"}));
     QVERIFY(firstAlive.isNull());
@@ -574,7 +560,7 @@ void tst_Toolkit::timerRuns()
     const int stopped = ticks;
     QTest::qWait(20);
     QCOMPARE(ticks, stopped);
-    QCOMPARE(FReports.Texts, QStringList{"third."});
+    QCOMPARE(FFixture->Reports.Texts, QStringList{"third."});
 }
 
 void tst_Toolkit::dialogScripts()
@@ -596,7 +582,6 @@ void tst_Toolkit::dialogScripts()
     TColorDialog::SetScript([](TColorDialog&) { return false; });
     QVERIFY(!colours.Execute());
     QCOMPARE(colours.Color(), 0x102030u);
-    TColorDialog::SetScript({});
 }
 
 QTEST_MAIN(tst_Toolkit)

@@ -2,7 +2,7 @@
 // loads the picture, driven through the window's controls.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TBitmap.h>
@@ -22,20 +22,6 @@
 
 namespace {
 
-constexpr int BitmapPage = 3;
-constexpr int TextPage = 4;
-
-// 4x4, every pixel its own colour, so that any misplaced, mirrored or
-// rescaled pixel shows.
-QImage Picture(quint32 base)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
-    return image;
-}
-
 // Column (or row) t of the destination from L to R (R < L mirrored) shows
 // this column of a picture `size` wide; extents are whole multiples of size.
 int SourceOf(int t, int L, int R, int size)
@@ -47,12 +33,10 @@ int SourceOf(int t, int L, int R, int size)
 // to corner.
 QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    for (const QString& rect : rects.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = rect.split(u' ', Qt::SkipEmptyParts);
-        const int L = words.value(0).toInt(), T = words.value(1).toInt();
-        const int R = words.value(2).toInt(), B = words.value(3).toInt();
+    QImage image = White(size);
+    for (const TScriptStep& rect : ScriptSteps(rects)) {
+        const int L = rect.Number(0), T = rect.Number(1);
+        const int R = rect.Number(2), B = rect.Number(3);
         for (int y = std::min(T, B); y < std::max(T, B); ++y)
             for (int x = std::min(L, R); x < std::max(L, R); ++x)
                 image.setPixel(x, y,
@@ -62,20 +46,10 @@ QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
     return image;
 }
 
-QImage White(QSize size)
-{
-    return WithPicture(size, {}, {});
-}
-
 // The smallest rectangle around the pixels that are not white.
 QRect Ink(const QImage& image)
 {
-    QRect ink;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
+    return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
 }
 
 } // namespace
@@ -108,25 +82,22 @@ private:
     void Choose(const QString& path, bool confirm = true);
     QRect DrawTextRect(QPoint from, QPoint to);
 
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
     QTemporaryDir FFiles;
     QStringList FPresets;
 };
 
 void tst_Tools::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
     FPresets.clear();
     ShowOutput();
 }
 
 void tst_Tools::cleanup()
 {
-    TOpenDialog::SetScript({});
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 QString tst_Tools::Save(const QString& name, const QImage& picture)
@@ -145,7 +116,7 @@ void tst_Tools::Choose(const QString& path, bool confirm)
             dialog.SetFileName(path);
         return confirm;
     });
-    DrawForm()->PageControl1->setCurrentIndex(BitmapPage);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer(DrawForm())
         .Click(Qt::LeftButton, DrawForm()->cmdFileName->mapTo(DrawForm(), QPoint(12, 12)));
     Settle();
@@ -216,7 +187,7 @@ void tst_Tools::bitmap()
     const QImage picture = Picture(0x102030);
     if (loaded)
         Choose(Save(QStringLiteral("picture.png"), picture));
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     draw->chkStretch->setChecked(stretch);
     draw->chkRubber->setChecked(rubber);
     TPointer pointer(frmOutput);
@@ -234,7 +205,7 @@ void tst_Tools::typedPathLoadsNothingButSeedsTheDialog()
 {
     TfrmDraw* draw = DrawForm();
     const QString path = Save(QStringLiteral("typed.png"), Picture(0x102030));
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     QTest::keyClicks(draw->edtFileName, path);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
@@ -297,11 +268,12 @@ void tst_Tools::loading()
 
     QCOMPARE(FPresets, QStringList{QStringLiteral("Open|") + seed});
     QCOMPARE(draw->edtFileName->text(), fieldShowsIt ? path : seed);
-    QCOMPARE(FReports.Texts, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+    const TReportRecorder& reports = FFixture->Reports;
+    QCOMPARE(reports.Texts, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
     if (!message.isEmpty())
-        QCOMPARE(FReports.Titles, QStringList{QStringLiteral("Plenk Graphics presentation")});
-    FReports.Texts.clear();
-    draw->PageControl1->setCurrentIndex(BitmapPage);
+        QCOMPARE(reports.Titles, QStringList{QStringLiteral("Plenk Graphics presentation")});
+    FFixture->Reports.Texts.clear();
+    draw->PageControl1->setCurrentIndex(TfrmDraw::BitmapPage);
     TPointer pointer(frmOutput);
     RunDrag(pointer, QStringLiteral("click L 40 40"));
     const QImage expected =
@@ -340,7 +312,7 @@ void tst_Tools::textAtTheReleasePoint()
     QFETCH(QString, script);
     QFETCH(QPoint, at);
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->edtText->setText(text);
     draw->chkTextRect->setChecked(inRect);
     draw->chkRubber->setChecked(rubber);
@@ -362,7 +334,7 @@ void tst_Tools::textAtTheReleasePoint()
 QRect tst_Tools::DrawTextRect(QPoint from, QPoint to)
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->chkTextRect->setChecked(true);
     draw->chkRubber->setChecked(true);
     TPointer pointer(frmOutput);
@@ -388,7 +360,7 @@ void tst_Tools::textClippedToTheRectangle()
 void tst_Tools::textRectangleStartsAtThePressPoint()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     draw->chkTextRect->setChecked(true);
     draw->edtText->setText(QStringLiteral("Hg"));
     TPointer pointer(frmOutput);
@@ -448,7 +420,7 @@ void tst_Tools::alignments()
 void tst_Tools::typedTextKeepsTheVerticalAlignment()
 {
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(TextPage);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
     QComboBox* box = draw->cmbVAlign;
     box->showPopup();
     QAbstractItemView* list = box->view();

@@ -2,7 +2,7 @@
 // spin box and (by hand, or for real where that is the point) its timer.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TStatusBar.h>
@@ -25,7 +25,7 @@ constexpr TColor Background = 0x336699;
 // The Animate! page shown and its button clicked, as a user would.
 void ClickWiggle()
 {
-    DrawForm()->PageControl1->setCurrentIndex(5);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::AnimatePage);
     ClickControl(DrawForm()->cmdWiggle);
 }
 
@@ -34,13 +34,6 @@ void Tick(int count = 1)
     for (int i = 0; i < count; ++i)
         DrawForm()->Timer1.Trigger();
     Settle();
-}
-
-QImage Filled(QSize size, TColor colour)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor::fromRgb(colour));
-    return image;
 }
 
 // The animation's figures drawn on a canvas of their own, each with the thick
@@ -70,12 +63,13 @@ public:
     // "flat X; bump X; ...", all on one row.
     void Draw(const QString& figures, int y)
     {
-        for (const QString& figure : figures.split(u';', Qt::SkipEmptyParts)) {
-            const QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-            if (words.value(0) == u"flat")
-                Flat(words.value(1).toInt(), y);
+        for (const TScriptStep& figure : ScriptSteps(figures)) {
+            if (figure.Verb() == u"flat")
+                Flat(figure.Number(1), y);
+            else if (figure.Verb() == u"bump")
+                Bump(figure.Number(1), y);
             else
-                Bump(words.value(1).toInt(), y);
+                figure.Unknown();
         }
     }
     TCanvas& Canvas() { return FCanvas; }
@@ -96,20 +90,19 @@ QImage Expected(const QString& figures, QSize size = {465, 377}, int y = Row)
 // window closed).
 void RunSteps(const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        if (words.value(0) == u"click")
+    for (const TScriptStep& step : ScriptSteps(script)) {
+        if (step.Verb() == u"click")
             ClickWiggle();
-        else if (words.value(0) == u"tick")
+        else if (step.Verb() == u"tick")
             Tick();
-        else if (words.value(0) == u"ticks")
-            Tick(words.value(1).toInt());
-        else if (words.value(0) == u"clear")
+        else if (step.Verb() == u"ticks")
+            Tick(step.Number(1));
+        else if (step.Verb() == u"clear")
             ClickControl(DrawForm()->Button1);
-        else if (words.value(0) == u"close")
+        else if (step.Verb() == u"close")
             DrawForm()->Close();
         else
-            qFatal("unknown step %s", qPrintable(step));
+            step.Unknown();
     }
 }
 
@@ -143,22 +136,20 @@ private slots:
     void intervalZeroLeavesRoomForRepaints();
 
 private:
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_Wiggle::init()
 {
+    FFixture.emplace();
     TTimer::SetHandDriven(true);
-    FApplication = StartProgram(FReports);
+    FFixture->StartProgram();
 }
 
 void tst_Wiggle::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    TTimer::SetHandDriven(false);
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Wiggle::steps_data()
@@ -322,7 +313,7 @@ void tst_Wiggle::wrap()
 void tst_Wiggle::surfaceChangeWhileRunning()
 {
     ShowOutput();
-    DrawForm()->PageControl1->setCurrentIndex(5);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::AnimatePage);
     TPointer pointer(frmOutput);
     frmOutput->resize(600, 500);
     Settle();
@@ -354,7 +345,7 @@ void tst_Wiggle::surfaceChangeWhileRunning()
 
 void tst_Wiggle::dragDuringTheAnimation_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<bool>("rubber");
     QTest::addColumn<QString>("figure");
     QTest::addColumn<QString>("report");
@@ -362,19 +353,19 @@ void tst_Wiggle::dragDuringTheAnimation_data()
     // the step leaves the pen at the bump's end, (40, 188).
     // clang-format off
     QTest::newRow("line, rubber band off: from the animation's pen position")
-        << 1 << false << "line 40 188 200 80" << "Drawing at 200, 80";
+        << TfrmDraw::LinePage << false << "line 40 188 200 80" << "Drawing at 200, 80";
     QTest::newRow("line, rubber band on: from the press point")
-        << 1 << true << "line 100 50 200 80" << "Drawing at 200, 80";
+        << TfrmDraw::LinePage << true << "line 100 50 200 80" << "Drawing at 200, 80";
     QTest::newRow("rectangle, rubber band off: from the animation's pen position")
-        << 2 << false << "rect 40 188 200 80" << "Drawing at 40, 188";
+        << TfrmDraw::RectanglePage << false << "rect 40 188 200 80" << "Drawing at 40, 188";
     QTest::newRow("rectangle, rubber band on: from the press point")
-        << 2 << true << "rect 100 50 200 80" << "Drawing at 100, 50";
+        << TfrmDraw::RectanglePage << true << "rect 100 50 200 80" << "Drawing at 100, 50";
     // clang-format on
 }
 
 void tst_Wiggle::dragDuringTheAnimation()
 {
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(bool, rubber);
     QFETCH(QString, figure);
     QFETCH(QString, report);
@@ -392,13 +383,15 @@ void tst_Wiggle::dragDuringTheAnimation()
 
     QImage expected = Expected(QStringLiteral("bump 10"));
     TCanvas committed(&expected);
-    const QStringList words = figure.split(u' ');
-    auto n = [&](int i) { return words.value(i).toInt(); };
+    const TScriptStep step(figure);
+    auto n = [&](int i) { return step.Number(i); };
     committed.MoveTo(n(1), n(2));
-    if (words.value(0) == u"line")
+    if (step.Verb() == u"line")
         committed.LineTo(n(3), n(4));
-    else
+    else if (step.Verb() == u"rect")
         committed.Rectangle(n(1), n(2), n(3), n(4));
+    else
+        step.Unknown();
     QCOMPARE(frmOutput->SurfaceImage(), expected);
     QCOMPARE(DrawForm()->StatusBar2->PanelText(0), report);
 }
@@ -462,9 +455,9 @@ void tst_Wiggle::penComesBackWhenDrawingFails()
 
     ClickWiggle();
 
-    QCOMPARE(FReports.Texts, QStringList{"flush failed."});
+    QCOMPARE(FFixture->Reports.Texts, QStringList{"flush failed."});
     QVERIFY(surface.Pen() == pen);
-    FReports = {};
+    FFixture->Reports = {};
 }
 
 void tst_Wiggle::interval_data()
@@ -499,13 +492,16 @@ void tst_Wiggle::interval()
     QCOMPARE(spin->value(), 100);
     QCOMPARE(DrawForm()->Timer1.Interval(), 100);
 
-    const QStringList words = keys.split(u' ');
-    if (words.value(0) == u"type") {
+    const TScriptStep step(keys);
+    if (step.Verb() == u"type") {
         spin->selectAll();
-        QTest::keyClicks(spin, words.value(1));
+        QTest::keyClicks(spin, QString::number(step.Number(1)));
     } else {
-        for (const QString& key : words)
+        for (const QString& key : keys.split(u' ')) {
+            if (key != u"up" && key != u"down")
+                step.Unknown();
             QTest::keyClick(spin, key == u"up" ? Qt::Key_Up : Qt::Key_Down);
+        }
     }
 
     QCOMPARE(spin->value(), interval);

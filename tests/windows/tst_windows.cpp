@@ -2,7 +2,7 @@
 // mouse input through their controls.
 
 #include "DrawingChecks.h"
-#include "TestSupport.h"
+#include "TWindowFixture.h"
 
 #include <TApplication.h>
 #include <TImage.h>
@@ -26,6 +26,8 @@ Q_DECLARE_METATYPE(TCheck)
 
 namespace {
 
+constexpr auto NoPage = TfrmDraw::TPage(-1);
+
 void ExposeOutput()
 {
     QExposeEvent expose{QRegion(frmOutput->rect())};
@@ -38,13 +40,12 @@ void ExposeOutput()
 // "grow W H" (the output window resized).
 void RunOnOutput(TPointer& pointer, const QString& script)
 {
-    for (const QString& step : script.split(u';', Qt::SkipEmptyParts)) {
-        const QStringList words = step.split(u' ', Qt::SkipEmptyParts);
-        if (words.value(0) == u"show" || words.value(0) == u"hide") {
-            if (DrawForm()->chkImage->isChecked() != (words.value(0) == u"show"))
+    for (const TScriptStep& step : ScriptSteps(script)) {
+        if (step.Verb() == u"show" || step.Verb() == u"hide") {
+            if (DrawForm()->chkImage->isChecked() != (step.Verb() == u"show"))
                 ClickControl(DrawForm()->chkImage);
-        } else if (words.value(0) == u"grow") {
-            frmOutput->resize(words.value(1).toInt(), words.value(2).toInt());
+        } else if (step.Verb() == u"grow") {
+            frmOutput->resize(step.Number(1), step.Number(2));
             Settle();
         } else {
             pointer.Run(step);
@@ -74,18 +75,21 @@ QString CurrentSurfaceName()
 // canvas of its own: "point X Y", "line X1 Y1 X2 Y2", "rect X1 Y1 X2 Y2" or "".
 QImage Expected(const QString& figure, QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = White(size);
     TCanvas canvas(&image);
-    const QStringList words = figure.split(u' ', Qt::SkipEmptyParts);
-    auto n = [&](int i) { return words.value(i).toInt(); };
-    if (words.value(0) == u"point") {
+    const TScriptStep step(figure);
+    auto n = [&](int i) { return step.Number(i); };
+    if (step.IsEmpty())
+        return image;
+    if (step.Verb() == u"point") {
         canvas.PlotPoint(n(1), n(2));
-    } else if (words.value(0) == u"line") {
+    } else if (step.Verb() == u"line") {
         canvas.MoveTo(n(1), n(2));
         canvas.LineTo(n(3), n(4));
-    } else if (words.value(0) == u"rect") {
+    } else if (step.Verb() == u"rect") {
         canvas.Rectangle(n(1), n(2), n(3), n(4));
+    } else {
+        step.Unknown();
     }
     return image;
 }
@@ -124,25 +128,23 @@ private slots:
     void bindings();
 
 private:
-    std::unique_ptr<TApplication> FApplication;
-    TReportRecorder FReports;
+    std::optional<TWindowFixture> FFixture;
 };
 
 void tst_Windows::init()
 {
-    FApplication = StartProgram(FReports);
+    FFixture.emplace().StartProgram();
 }
 
 void tst_Windows::cleanup()
 {
-    FApplication.reset();
-    frmOutput = nullptr;
-    QVERIFY2(FReports.Texts.isEmpty(), qPrintable(FReports.Texts.join(u'\n')));
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
 }
 
 void tst_Windows::startUpBeforeTheLoop()
 {
-    QCOMPARE(FApplication->MainForm(), frmOutput);
+    QCOMPARE(FFixture->Application().MainForm(), frmOutput);
     QVERIFY(!frmOutput->isVisible());
     TfrmDraw* draw = DrawForm();
     TfrmApp* app = frmOutput->AppForm();
@@ -161,7 +163,7 @@ void tst_Windows::startUpBeforeTheLoop()
 
     QVERIFY(!frmOutput->Image1->Picture());
     QVERIFY(frmOutput->Image1->isHidden());
-    QCOMPARE(draw->PageControl1->PageIndex(), 0);
+    QCOMPARE(draw->PageControl1->PageIndex(), TfrmDraw::PointPage);
     QVERIFY(!draw->chkRubber->isChecked());
     QVERIFY(!draw->chkImage->isChecked());
     QVERIFY(!draw->chkStretch->isChecked());
@@ -171,7 +173,7 @@ void tst_Windows::startUpBeforeTheLoop()
     QCOMPARE(draw->OpenDialog1.Title(), QStringLiteral("Open"));
 
     // The application title changes no caption.
-    QVERIFY(QGuiApplication::applicationDisplayName() != FApplication->Title());
+    QVERIFY(QGuiApplication::applicationDisplayName() != FFixture->Application().Title());
     QCOMPARE(frmOutput->windowTitle(), QStringLiteral("Plenk Graphics - Output"));
     QCOMPARE(draw->windowTitle(), QStringLiteral("Plenk Graphics - Drawing"));
     QCOMPARE(app->windowTitle(), QStringLiteral("Plenk Graphics - Appearance"));
@@ -396,7 +398,7 @@ void tst_Windows::firstClickOnTheImageEndsTheFigureThere()
 
 void tst_Windows::dispatch_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     QTest::addColumn<bool>("rubber");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("figure");
@@ -404,49 +406,49 @@ void tst_Windows::dispatch_data()
 
     // clang-format off
     QTest::newRow("point: a click plots and reports it")
-        << 0 << false << "click L 30 40" << "point 30 40" << "Drawing at 30, 40";
+        << TfrmDraw::PointPage << false << "click L 30 40" << "point 30 40" << "Drawing at 30, 40";
     QTest::newRow("point: plots the release, reports the press")
-        << 0 << false << "press L 30 40; release L 60 70" << "point 60 70" << "Drawing at 30, 40";
+        << TfrmDraw::PointPage << false << "press L 30 40; release L 60 70" << "point 60 70" << "Drawing at 30, 40";
     QTest::newRow("point: the rubber band changes nothing")
-        << 0 << true << "press L 30 40; move 50 50; release L 60 70" << "point 60 70"
+        << TfrmDraw::PointPage << true << "press L 30 40; move 50 50; release L 60 70" << "point 60 70"
         << "Drawing at 30, 40";
     QTest::newRow("line: press to release, reports the release")
-        << 1 << false << "press L 10 20; release L 100 50" << "line 10 20 100 50"
+        << TfrmDraw::LinePage << false << "press L 10 20; release L 100 50" << "line 10 20 100 50"
         << "Drawing at 100, 50";
     QTest::newRow("line: beyond the edge with a minus sign")
-        << 1 << false << "press L 30 30; release L -5 400" << "line 30 30 -5 400"
+        << TfrmDraw::LinePage << false << "press L 30 30; release L -5 400" << "line 30 30 -5 400"
         << "Drawing at -5, 400";
     QTest::newRow("line: the right button draws")
-        << 1 << false << "press R 10 20; release R 100 50" << "line 10 20 100 50"
+        << TfrmDraw::LinePage << false << "press R 10 20; release R 100 50" << "line 10 20 100 50"
         << "Drawing at 100, 50";
     QTest::newRow("rectangle: press and release corners, reports the press")
-        << 2 << false << "press L 20 30; release L 120 90" << "rect 20 30 120 90"
+        << TfrmDraw::RectanglePage << false << "press L 20 30; release L 120 90" << "rect 20 30 120 90"
         << "Drawing at 20, 30";
     QTest::newRow("rectangle: up and left beyond the edge")
-        << 2 << false << "press L 50 50; release L -10 -20" << "rect 50 50 -10 -20"
+        << TfrmDraw::RectanglePage << false << "press L 50 50; release L -10 -20" << "rect 50 50 -10 -20"
         << "Drawing at 50, 50";
     QTest::newRow("rectangle: the middle button draws")
-        << 2 << false << "press M 20 30; release M 120 90" << "rect 20 30 120 90"
+        << TfrmDraw::RectanglePage << false << "press M 20 30; release M 120 90" << "rect 20 30 120 90"
         << "Drawing at 20, 30";
     QTest::newRow("rectangle: shift changes nothing")
-        << 2 << false << "press L 20 30 shift; release L 120 90 shift" << "rect 20 30 120 90"
+        << TfrmDraw::RectanglePage << false << "press L 20 30 shift; release L 120 90 shift" << "rect 20 30 120 90"
         << "Drawing at 20, 30";
     QTest::newRow("bitmap page without a picture draws nothing")
-        << 3 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
+        << TfrmDraw::BitmapPage << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("text page without text draws nothing")
-        << 4 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
+        << TfrmDraw::TextPage << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("animate page commits nothing")
-        << 5 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
+        << TfrmDraw::AnimatePage << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("animate page with the rubber band")
-        << 5 << true << "press L 10 20; move 50 50; release L 100 50" << "" << "Drawing at 10, 20";
+        << TfrmDraw::AnimatePage << true << "press L 10 20; move 50 50; release L 100 50" << "" << "Drawing at 10, 20";
     QTest::newRow("no active page commits nothing")
-        << -1 << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
+        << NoPage << false << "press L 10 20; release L 100 50" << "" << "Drawing at 10, 20";
     // clang-format on
 }
 
 void tst_Windows::dispatch()
 {
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     QFETCH(bool, rubber);
     QFETCH(QString, script);
     QFETCH(QString, figure);
@@ -473,7 +475,7 @@ void tst_Windows::releaseWithoutPressAndSecondPress()
 {
     ShowOutput();
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(1);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::LinePage);
     TPointer pointer(frmOutput);
     RunOnOutput(pointer, QStringLiteral("press L 10 10; release L 50 10"));
     draw->EndDraw(frmOutput, mbLeft, {}, 50, 60);
@@ -567,7 +569,7 @@ void tst_Windows::systemRepaintRestoresOnlyImageFigures()
 {
     ShowOutput();
     TfrmDraw* draw = DrawForm();
-    draw->PageControl1->setCurrentIndex(2);
+    draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     TPointer pointer(frmOutput);
     RunOnOutput(pointer, QStringLiteral("press L 20 20; release L 80 60"));
     QCOMPARE(frmOutput->SurfaceImage(), Expected(QStringLiteral("rect 20 20 80 60"), {465, 377}));
@@ -591,7 +593,7 @@ void tst_Windows::formPaintRaisesToolWindowsOnSystemRepaintOnly()
     connect(frmOutput->AppForm(), &TForm::broughtToFront, this,
             [&] { raised << QStringLiteral("app"); });
     TPointer pointer(frmOutput);
-    DrawForm()->PageControl1->setCurrentIndex(2);
+    DrawForm()->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     RunOnOutput(pointer, QStringLiteral("press L 20 20; release L 80 60; click L 100 100"));
     QCOMPARE(raised, QStringList());
     // Showing the image repaints the window beneath it, which counts as a repaint.
@@ -621,7 +623,7 @@ void tst_Windows::bindings_data()
             RunOnOutput(pointer, script);
         };
     };
-    auto onPage = [run](int page, const QString& script) -> TAction {
+    auto onPage = [run](TfrmDraw::TPage page, const QString& script) -> TAction {
         return [=] {
             DrawForm()->PageControl1->setCurrentIndex(page);
             run(script)();
@@ -638,14 +640,14 @@ void tst_Windows::bindings_data()
     QTest::newRow("Image1 OnClick FormClick")
         << run("show; click L 10 10") << panel(bar1, 0, "Drawing on Image");
     QTest::newRow("frmOutput OnMouseDown FormMouseDown")
-        << onPage(2, "press L 20 30; release L 60 70") << panel(bar2, 0, "Drawing at 20, 30");
+        << onPage(TfrmDraw::RectanglePage, "press L 20 30; release L 60 70") << panel(bar2, 0, "Drawing at 20, 30");
     QTest::newRow("frmOutput OnMouseUp FormMouseUp")
-        << onPage(0, "click L 15 25") << panel(bar2, 0, "Drawing at 15, 25");
+        << onPage(TfrmDraw::PointPage, "click L 15 25") << panel(bar2, 0, "Drawing at 15, 25");
     QTest::newRow("Image1 OnMouseDown FormMouseDown")
-        << onPage(2, "show; click L 5 5; press L 20 30; release L 60 70")
+        << onPage(TfrmDraw::RectanglePage, "show; click L 5 5; press L 20 30; release L 60 70")
         << panel(bar2, 0, "Drawing at 20, 30");
     QTest::newRow("Image1 OnMouseUp FormMouseUp")
-        << onPage(0, "show; click L 15 25") << panel(bar2, 0, "Drawing at 0, 0");
+        << onPage(TfrmDraw::PointPage, "show; click L 15 25") << panel(bar2, 0, "Drawing at 0, 0");
     QTest::newRow("frmOutput OnMouseMove FormMouseMove")
         << run("move 20 30") << panel(bar1, 1, "X: 20, Y: 30");
     QTest::newRow("Image1 OnMouseMove FormMouseMove")
@@ -670,8 +672,7 @@ void tst_Windows::bindings_data()
         };
         recordHidden(DrawForm());
         recordHidden(frmOutput->AppForm());
-        FApplication.reset();
-        frmOutput = nullptr;
+        FFixture->EndApplication();
     }) << TCheck([] { return hiddenAtDestroy == QStringList{"frmApp", "frmDraw"}; });
     QTest::newRow("frmDraw OnCreate and OnDestroy bound")
         << TAction([] {}) << TCheck([] { return DrawForm()->OnCreate && DrawForm()->OnDestroy; });

@@ -10,20 +10,19 @@ struct _XDisplay;
 struct _XGC;
 
 // Returns once the X server has handled every request sent on display so far.
-void roundTrip(_XDisplay* display);
+void RoundTrip(_XDisplay* display);
 
 // The X server drawing NotXor outlines itself: its own connection and a GXequiv
 // thin-line GC on a window, one round trip per outline.
-class NativeOutline
+class TNativeOutline
 {
 public:
-    NativeOutline(unsigned long window, quint32 pen);
-    ~NativeOutline();
-    NativeOutline(const NativeOutline&) = delete;
-    NativeOutline& operator=(const NativeOutline&) = delete;
+    TNativeOutline(unsigned long window, quint32 pen);
+    ~TNativeOutline();
+    TNativeOutline(const TNativeOutline&) = delete;
+    TNativeOutline& operator=(const TNativeOutline&) = delete;
 
     // False when there is no X server to connect to.
-    bool connected() const { return FDisplay != nullptr; }
     // Inverts the one-pixel outline lying inside area, as the canvas does with
     // a pen of width 1, and waits for the server.
     void Draw(const QRect& area);

@@ -1,4 +1,4 @@
-#include "RatioReporter.h"
+#include "TRatioReporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@ namespace {
 using Run = benchmark::BenchmarkReporter::Run;
 
 // The median over the repetitions, or the only run there is.
-const Run& representative(const std::vector<Run>& runs)
+const Run& Representative(const std::vector<Run>& runs)
 {
     const auto median = std::find_if(runs.begin(), runs.end(), [](const Run& run) {
         return run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -18,19 +18,19 @@ const Run& representative(const std::vector<Run>& runs)
 }
 
 // Function and arguments, without the timing suffix every benchmark here shares.
-std::string shortName(const Run& run)
+std::string ShortName(const Run& run)
 {
     const auto& name = run.run_name;
     return name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
 }
 
-double counter(const Run& run, const char* name)
+double CounterValue(const Run& run, const char* name)
 {
     const auto found = run.counters.find(name);
     return found == run.counters.end() ? 0 : found->second.value;
 }
 
-std::string duration(double seconds)
+std::string Duration(double seconds)
 {
     if (seconds <= 0)
         return "-";
@@ -42,7 +42,7 @@ std::string duration(double seconds)
     return text;
 }
 
-std::string times(double value)
+std::string Times(double value)
 {
     if (value <= 0)
         return "-";
@@ -53,47 +53,47 @@ std::string times(double value)
 
 } // namespace
 
-void RatioReporter::ReportRuns(const std::vector<Run>& runs)
+void TRatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     if (runs.empty())
         return;
-    const Run& run = representative(runs);
-    Figure figure;
-    figure.name = shortName(run);
+    const Run& run = Representative(runs);
+    TFigure figure;
+    figure.Name = ShortName(run);
     if (run.error_occurred) {
-        figure.error = run.error_message;
+        figure.Error = run.error_message;
     } else {
-        figure.seconds =
+        figure.Seconds =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        figure.referenceSeconds = counter(run, "ref");
-        figure.ratio = counter(run, "ratio");
-        figure.target = counter(run, "target");
+        figure.ReferenceSeconds = CounterValue(run, "ref");
+        figure.Ratio = CounterValue(run, "ratio");
+        figure.Target = CounterValue(run, "target");
     }
-    figures.push_back(figure);
+    FFigures.push_back(figure);
 }
 
-void RatioReporter::Finalize()
+void TRatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
     char line[256];
     std::snprintf(line, sizeof line, "\n%-48s %12s %12s %8s %8s  %s\n", "figure (median)", "time",
                   "reference", "ratio", "target", "verdict");
     GetOutputStream() << line;
-    for (const Figure& figure : figures) {
-        const std::string verdict = !figure.error.empty() ? "FAILED: " + figure.error
-                                    : figure.target == 0  ? std::string()
-                                    : figure.met()        ? "met"
+    for (const TFigure& figure : FFigures) {
+        const std::string verdict = !figure.Error.empty() ? "FAILED: " + figure.Error
+                                    : figure.Target == 0  ? std::string()
+                                    : figure.Met()        ? "met"
                                                           : "MISSED";
-        std::snprintf(line, sizeof line, "%-48s %12s %12s %8s %8s  ", figure.name.c_str(),
-                      duration(figure.seconds).c_str(), duration(figure.referenceSeconds).c_str(),
-                      times(figure.ratio).c_str(), times(figure.target).c_str());
+        std::snprintf(line, sizeof line, "%-48s %12s %12s %8s %8s  ", figure.Name.c_str(),
+                      Duration(figure.Seconds).c_str(), Duration(figure.ReferenceSeconds).c_str(),
+                      Times(figure.Ratio).c_str(), Times(figure.Target).c_str());
         GetOutputStream() << line << verdict << '\n';
     }
     GetOutputStream().flush();
 }
 
-bool RatioReporter::allMet() const
+bool TRatioReporter::AllMet() const
 {
-    return std::all_of(figures.begin(), figures.end(), [](const Figure& f) { return f.met(); });
+    return std::all_of(FFigures.begin(), FFigures.end(), [](const TFigure& f) { return f.Met(); });
 }

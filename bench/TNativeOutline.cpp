@@ -1,14 +1,14 @@
-#include "NativeOutline.h"
+#include "TNativeOutline.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-void roundTrip(Display* display)
+void RoundTrip(Display* display)
 {
     XSync(display, False);
 }
 
-NativeOutline::NativeOutline(unsigned long window, quint32 pen)
+TNativeOutline::TNativeOutline(unsigned long window, quint32 pen)
     : FDisplay(XOpenDisplay(nullptr))
     , FWindow(window)
 {
@@ -23,7 +23,7 @@ NativeOutline::NativeOutline(unsigned long window, quint32 pen)
                     GCFunction | GCForeground | GCLineWidth | GCGraphicsExposures, &values);
 }
 
-NativeOutline::~NativeOutline()
+TNativeOutline::~TNativeOutline()
 {
     if (!FDisplay)
         return;
@@ -31,14 +31,14 @@ NativeOutline::~NativeOutline()
     XCloseDisplay(FDisplay);
 }
 
-void NativeOutline::Draw(const QRect& area)
+void TNativeOutline::Draw(const QRect& area)
 {
     XDrawRectangle(FDisplay, FWindow, FGC, area.x(), area.y(), unsigned(area.width() - 1),
                    unsigned(area.height() - 1));
     XSync(FDisplay, False);
 }
 
-QImage NativeOutline::Grab(QSize size) const
+QImage TNativeOutline::Grab(QSize size) const
 {
     if (!FDisplay)
         return {};

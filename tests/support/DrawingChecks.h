@@ -2,28 +2,24 @@
 // Helpers of the drawing window tests: the program's windows settled and
 // shown, and images compared with the first differing pixel named.
 
+#include "TestImages.h"
+#include "TestSupport.h"
+
+#include <ufrmDraw.h>
+
 #include <QImage>
 #include <QString>
-#include <memory>
 
 class QWidget;
-class TApplication;
-class TfrmDraw;
-class TPointer;
-struct TReportRecorder;
 
-// The program as its main() builds it, the output window created and not yet
-// shown; the error reports go to `reports`, emptied first.
-std::unique_ptr<TApplication> StartProgram(TReportRecorder& reports);
+// A page of the drawing window as a column of test data.
+Q_DECLARE_METATYPE(TfrmDraw::TPage)
 
 TfrmDraw* DrawForm();
-// Delivers what is posted, paints included.
-void Settle();
 // Shows the output window and waits until it is on the screen.
 void ShowOutput();
 // A left click in the middle of a control, as a user would, and its effects settled.
 void ClickControl(QWidget* control);
-QString FirstDifference(const QImage& actual, const QImage& expected);
 
 // Runs a drag script on the output window: the pointer steps of TPointer::Run,
 // "tick" and "untick" (RubberBand), "pen X Y" (the pen moved between mouse

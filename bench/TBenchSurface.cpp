@@ -1,14 +1,14 @@
-#include "BenchSurface.h"
+#include "TBenchSurface.h"
 
-BenchSurface::BenchSurface(QSize size, QRgb background)
-    : image(size, QImage::Format_RGB32)
-    , canvas(&image)
+TBenchSurface::TBenchSurface(QSize size, QRgb background)
+    : Image(size, QImage::Format_RGB32)
+    , Canvas(&Image)
 {
-    image.fill(background);
-    canvas.SetOnChange([this](const QRegion& region) { changes += region.rectCount(); });
+    Image.fill(background);
+    Canvas.SetOnChange([this](const QRegion& region) { Changes += region.rectCount(); });
 }
 
-QImage gradientImage(QSize size)
+QImage GradientImage(QSize size)
 {
     QImage result(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {

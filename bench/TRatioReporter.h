@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-class RatioReporter : public benchmark::ConsoleReporter
+class TRatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter()
+    TRatioReporter()
         : ConsoleReporter(OO_Tabular)
     {
     }
@@ -17,19 +17,19 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
     // False when a target was missed or a benchmark failed.
-    bool allMet() const;
+    bool AllMet() const;
 
 private:
-    struct Figure
+    struct TFigure
     {
-        std::string name;
-        std::string error;
-        double seconds = 0;
-        double referenceSeconds = 0;
-        double ratio = 0;
-        double target = 0;
-        bool met() const { return error.empty() && (target == 0 || ratio <= target); }
+        std::string Name;
+        std::string Error;
+        double Seconds = 0;
+        double ReferenceSeconds = 0;
+        double Ratio = 0;
+        double Target = 0;
+        bool Met() const { return Error.empty() && (Target == 0 || Ratio <= Target); }
     };
 
-    std::vector<Figure> figures;
+    std::vector<TFigure> FFigures;
 };

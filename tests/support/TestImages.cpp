@@ -1,0 +1,63 @@
+#include "TestImages.h"
+
+#include <QBuffer>
+#include <QColor>
+
+QString FirstDifference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return QStringLiteral("size differs");
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return {};
+}
+
+QImage Filled(QSize size, TColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromRgb(colour));
+    return image;
+}
+
+QImage White(QSize size)
+{
+    return Filled(size, clWhite);
+}
+
+QImage Picture(quint32 base)
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixel(x, y, 0xFF000000 | (base + 0x111111u * quint32(y * 4 + x)));
+    return image;
+}
+
+QByteArray TruncatedJpeg()
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(x * 4, y * 4, 128));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG"))
+        qFatal("cannot write a JPEG");
+    return buffer.data().left(buffer.data().size() / 2);
+}
+
+QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (marked({x, y}))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
