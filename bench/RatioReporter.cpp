@@ -93,7 +93,11 @@ void RatioReporter::Finalize()
     GetOutputStream().flush();
 }
 
-bool RatioReporter::allMet() const
+int RatioReporter::ExitStatus() const
 {
-    return std::all_of(figures.begin(), figures.end(), [](const Figure& f) { return f.met(); });
+    const auto failed = [](const Figure& f) { return !f.error.empty(); };
+    const auto met = [](const Figure& f) { return f.met(); };
+    if (std::any_of(figures.begin(), figures.end(), failed))
+        return 1;
+    return std::all_of(figures.begin(), figures.end(), met) ? 0 : MissedTarget;
 }

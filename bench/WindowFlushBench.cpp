@@ -287,5 +287,5 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.allMet() ? 0 : 1;
+    return reporter.ExitStatus();
 }
