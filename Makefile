@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
 export PLENK_WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-asan bench clean format check-format
+.PHONY: all deps build run test test-asan bench bench-check bench-build clean format check-format
 
 all: build
 
@@ -25,10 +25,17 @@ test-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
-bench: deps
+# `make bench` prints every figure with its verdict and fails only when a benchmark cannot run;
+# `make bench-check` fails also when a figure misses its target.
+bench: bench-build
+	scripts/run-bench build/release/bench
+
+bench-check: bench-build
+	scripts/run-bench --check build/release/bench
+
+bench-build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	scripts/run-bench build/release/bench
 
 # Installs the default build under PREFIX (/usr/local unless given; DESTDIR as usual). It does not
 # build, so that `sudo make install` after `make build` leaves build/ to its owner.

@@ -1,3 +1,4 @@
+#include "PlatformChoice.h"
 #include "StartUp.h"
 
 #include <TApplication.h>
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    PlatformChoice::PreferX11();
     QApplication qtApplication(argc, argv);
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plenkgraphics.PlenkGraphics"));

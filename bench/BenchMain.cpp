@@ -1,6 +1,6 @@
 // The main of the benchmark programs: text and windows need an application
-// (offscreen unless the caller chose a platform). Exits with 1 when a figure
-// misses its target, so `make bench` fails loudly.
+// (offscreen unless the caller chose a platform). The exit status tells a missed
+// target from a failed benchmark (TRatioReporter::ExitStatus).
 
 #include "TRatioReporter.h"
 
@@ -18,5 +18,5 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.AllMet() ? 0 : 1;
+    return reporter.ExitStatus();
 }

@@ -93,7 +93,11 @@ void TRatioReporter::Finalize()
     GetOutputStream().flush();
 }
 
-bool TRatioReporter::AllMet() const
+int TRatioReporter::ExitStatus() const
 {
-    return std::all_of(FFigures.begin(), FFigures.end(), [](const TFigure& f) { return f.Met(); });
+    const auto failed = [](const TFigure& f) { return !f.Error.empty(); };
+    const auto met = [](const TFigure& f) { return f.Met(); };
+    if (std::any_of(FFigures.begin(), FFigures.end(), failed))
+        return 1;
+    return std::all_of(FFigures.begin(), FFigures.end(), met) ? 0 : MissedTarget;
 }

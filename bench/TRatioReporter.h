@@ -16,8 +16,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override;
     void Finalize() override;
-    // False when a target was missed or a benchmark failed.
-    bool AllMet() const;
+    // What the program exits with: 0 when every figure meets its target, MissedTarget when
+    // every benchmark ran and one missed its target, 1 when a benchmark failed.
+    int ExitStatus() const;
+    static constexpr int MissedTarget = 3;
 
 private:
     struct TFigure

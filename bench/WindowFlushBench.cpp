@@ -287,5 +287,5 @@ int main(int argc, char** argv)
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.AllMet() ? 0 : 1;
+    return reporter.ExitStatus();
 }

@@ -239,23 +239,40 @@ std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap)
     return centres;
 }
 
-std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
+bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
+                 const QStringList& arguments)
 {
     const QString path = qEnvironmentVariable("PLENK_PROGRAM");
     if (path.isEmpty())
         qFatal("PLENK_PROGRAM names the program under test");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(path, {});
+    program.start(path, arguments);
+    return program.waitForStarted();
+}
+
+std::optional<TPlenkWindows> FindPlenk(const TXServer& x)
+{
     const auto find = [&](const char* caption) {
         return x.FindWindow(QStringLiteral("Plenk Graphics - ") + QLatin1String(caption));
     };
-    if (!program.waitForStarted() ||
-        !WaitFor([&] { return find("Output") && find("Drawing") && find("Appearance"); }))
+    const auto output = find("Output");
+    const auto draw = find("Drawing");
+    const auto app = find("Appearance");
+    if (!output || !draw || !app)
         return std::nullopt;
-    return TPlenkWindows{*find("Output"), *find("Drawing"), *find("Appearance")};
+    return TPlenkWindows{*output, *draw, *app};
+}
+
+std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    std::optional<TPlenkWindows> windows;
+    if (!LaunchPlenk(program, environment) ||
+        !WaitFor([&] { return (windows = FindPlenk(x)).has_value(); }))
+        return std::nullopt;
+    return windows;
 }
 
 void StopPlenk(QProcess& program)

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QProcess;
+class QProcessEnvironment;
 
 class TXServer
 {
@@ -94,8 +95,14 @@ struct TPlenkWindows
     TXServer::TWindowId App = 0;
 };
 
-// Starts the program named by PLENK_PROGRAM on the X server, in the process's
-// working directory, and waits for its three windows; none if they do not show.
+// Starts the program named by PLENK_PROGRAM, in the process's working directory;
+// false if it does not start.
+bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
+                 const QStringList& arguments = {});
+// The three windows, once all of them are mapped on the X server.
+std::optional<TPlenkWindows> FindPlenk(const TXServer& x);
+// Starts the program on the X server and waits for its three windows; none if
+// they do not show.
 std::optional<TPlenkWindows> StartPlenk(QProcess& program, const TXServer& x);
 // Kills the program if it still runs and waits for its end.
 void StopPlenk(QProcess& program);
