@@ -7,9 +7,11 @@ TApplication* Application = nullptr;
 
 namespace {
 
+// The message as it was built: a file name such as "x<b>y" is no markup.
 void ShowErrorBox(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
