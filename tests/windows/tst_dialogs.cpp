@@ -7,16 +7,22 @@
 #include <ufrmApp.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringListModel>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <array>
 
 namespace {
 
@@ -83,6 +89,82 @@ void TypeColour(QColorDialog& dialog, const QString& name)
     }
 }
 
+// The parts of Qt's font dialog a user sees and works with: its three lists
+// (family, style, size, in that order) and the field above each.
+struct TFontDialogParts
+{
+    QListView* Families = nullptr;
+    QListView* Styles = nullptr;
+    QListView* Sizes = nullptr;
+    QLineEdit* FamilyField = nullptr;
+    QLineEdit* StyleField = nullptr;
+    QLineEdit* SizeField = nullptr;
+    QCheckBox* Strikeout = nullptr;
+    QCheckBox* Underline = nullptr;
+
+    explicit TFontDialogParts(QFontDialog& dialog)
+    {
+        const QList<QListView*> lists = dialog.findChildren<QListView*>();
+        const QList<QLineEdit*> fields = dialog.findChildren<QLineEdit*>();
+        const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+        if (lists.size() != 3 || fields.size() < 3 || boxes.size() != 2)
+            qFatal("the font dialog's lists are not where they were");
+        Families = lists[0];
+        Styles = lists[1];
+        Sizes = lists[2];
+        FamilyField = fields[0];
+        StyleField = fields[1];
+        SizeField = fields[2];
+        Strikeout = boxes[0];
+        Underline = boxes[1];
+    }
+
+    static QStringList Items(const QListView* list)
+    {
+        return static_cast<const QStringListModel*>(list->model())->stringList();
+    }
+    // A click on the box, where it takes clicks.
+    static void Tick(QCheckBox* box)
+    {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect clickable =
+            box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, clickable.center());
+    }
+    // A click on the entry, scrolled into view first.
+    static void Pick(QListView* list, const QString& item)
+    {
+        const QModelIndex index = list->model()->index(int(Items(list).indexOf(item)), 0);
+        if (!index.isValid())
+            qFatal("no entry %s", qPrintable(item));
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+    }
+};
+
+// The families the real dialog lists, read from a dialog opened for that.
+QStringList DialogFamilies()
+{
+    QFontDialog dialog;
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    return TFontDialogParts::Items(TFontDialogParts(dialog).Families);
+}
+
+QString Describe(const TFont& font)
+{
+    return QStringLiteral("%1 %2 pitch %3 bold %4 italic %5 underline %6 strikeout %7 colour %8")
+        .arg(font.Name())
+        .arg(font.Height())
+        .arg(int(font.Pitch()))
+        .arg(font.Bold())
+        .arg(font.Italic())
+        .arg(font.Underline())
+        .arg(font.StrikeOut())
+        .arg(Hex(font.Color()));
+}
+
 } // namespace
 
 class tst_Dialogs : public QObject
@@ -98,8 +180,18 @@ private slots:
     void colourDialog_data();
     void colourDialog();
 
+    void fontDialogOpensOnTheFont_data();
+    void fontDialogOpensOnTheFont();
+    void untouchedFontDialogKeepsEveryHeight_data();
+    void untouchedFontDialogKeepsEveryHeight();
+    void untouchedFontDialogKeepsEveryFamily_data();
+    void untouchedFontDialogKeepsEveryFamily();
+    void fontDialogTakesWhatTheUserChose_data();
+    void fontDialogTakesWhatTheUserChose();
+
 private:
     void ShowPageOf(QWidget* control);
+    QString UntouchedDialog(const TFont& font);
 
     std::unique_ptr<TApplication> FApplication;
     TfrmApp* FForm = nullptr;
@@ -246,6 +338,201 @@ void tst_Dialogs::colourDialog()
         swatches << Hex(image.pixel(image.rect().center()) & 0xFFFFFF);
     }
     QCOMPARE(swatches.join(u' '), colours);
+}
+
+void tst_Dialogs::fontDialogOpensOnTheFont_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("family"); // as the dialog lists it, without the foundry
+    QTest::addColumn<QString>("style");
+    // clang-format off
+    // fontconfig stands Nimbus Sans, Nimbus Mono PS and Nimbus Roman in for these.
+    QTest::newRow("start font") << "helvetica" << 15 << false << false << "Nimbus Sans" << "Regular";
+    QTest::newRow("courier, bold") << "courier" << 12 << true << false << "Nimbus Mono PS" << "Bold";
+    QTest::newRow("times, bold italic")
+        << "times" << 1 << true << true << "Nimbus Roman" << "Bold Italic";
+    QTest::newRow("a regular face named Book") << "DejaVu Sans" << 100 << false << false << "DejaVu Sans" << "Book";
+    QTest::newRow("oblique") << "DejaVu Sans" << 7 << false << true << "DejaVu Sans" << "Oblique";
+    // clang-format on
+}
+
+// The dialog shows the face the surface draws with, and the height as the size.
+void tst_Dialogs::fontDialogOpensOnTheFont()
+{
+    QFETCH(QString, name);
+    QFETCH(int, height);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    TFontDialog wrapper(FForm);
+    wrapper.Font().SetName(name);
+    wrapper.Font().SetHeight(height);
+    wrapper.Font().SetBold(bold);
+    wrapper.Font().SetItalic(italic);
+    QStringList shown;
+
+    const bool came = WithModal([&] { wrapper.Execute(); },
+                                [&](QWidget* modal) {
+                                    if (auto* dialog = qobject_cast<QFontDialog*>(modal)) {
+                                        const TFontDialogParts parts(*dialog);
+                                        shown << parts.FamilyField->text()
+                                              << parts.StyleField->text()
+                                              << parts.SizeField->text();
+                                    }
+                                    modal->close();
+                                });
+
+    QVERIFY(came);
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0].section(QStringLiteral(" ["), 0, 0), family);
+    QCOMPARE(shown[1], style);
+    QCOMPARE(shown[2], QString::number(height));
+}
+
+// Confirms the real dialog untouched through the wrapper, which holds `font`,
+// and names what changed.
+QString tst_Dialogs::UntouchedDialog(const TFont& font)
+{
+    TFontDialog wrapper(FForm);
+    wrapper.Font().Assign(font);
+    bool confirmed = false;
+    const bool came = WithModal([&] { confirmed = wrapper.Execute(); },
+                                [&](QWidget* modal) { ClickButton(modal, QDialogButtonBox::Ok); });
+    if (!came || !confirmed)
+        return QStringLiteral("no dialog confirmed");
+    if (wrapper.Font() == font)
+        return {};
+    return Describe(wrapper.Font()) + QStringLiteral(" instead of ") + Describe(font);
+}
+
+void tst_Dialogs::untouchedFontDialogKeepsEveryHeight_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("helvetica") << "helvetica";
+    QTest::newRow("courier") << "courier";
+    QTest::newRow("no such family") << "Plenk Nonesuch";
+}
+
+// Every height from 1 to 100, with every combination of the other attributes
+// on the way, comes back as it went in.
+void tst_Dialogs::untouchedFontDialogKeepsEveryHeight()
+{
+    QFETCH(QString, name);
+    for (int height = 1; height <= 100; ++height) {
+        TFont font;
+        font.SetName(name);
+        font.SetHeight(height);
+        font.SetPitch(TFontPitch(height % 3));
+        font.SetBold(height & 1);
+        font.SetItalic(height & 2);
+        font.SetUnderline(height & 4);
+        font.SetStrikeOut(height & 8);
+        font.SetColor(0x102030 * TColor(height % 7));
+        const QString changed = UntouchedDialog(font);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    }
+}
+
+void tst_Dialogs::untouchedFontDialogKeepsEveryFamily_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const QString& family : DialogFamilies())
+        QTest::newRow(qPrintable(family)) << family;
+}
+
+// Each family the dialog lists, in every pitch, weight and slant, at heights
+// from the smallest to the largest, comes back as it went in.
+void tst_Dialogs::untouchedFontDialogKeepsEveryFamily()
+{
+    QFETCH(QString, name);
+    constexpr std::array heights{1, 2, 3, 15, 37, 100};
+    for (int i = 0; i < 12; ++i) {
+        TFont font;
+        font.SetName(name);
+        font.SetHeight(heights[std::size_t(i) % heights.size()]);
+        font.SetPitch(TFontPitch(i / 4));
+        font.SetBold(i & 1);
+        font.SetItalic(i & 2);
+        font.SetUnderline(i % 3 == 0);
+        font.SetStrikeOut(i % 5 == 0);
+        const QString changed = UntouchedDialog(font);
+        QVERIFY2(changed.isEmpty(), qPrintable(changed));
+    }
+}
+
+void tst_Dialogs::fontDialogTakesWhatTheUserChose_data()
+{
+    QTest::addColumn<QString>("family"); // picked from the list; empty: left as shown
+    QTest::addColumn<QString>("style");  // likewise
+    QTest::addColumn<QString>("size");   // typed, or "list N" picked from the list
+    QTest::addColumn<bool>("strikeout"); // ticked
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QString>("font"); // the surface's font afterwards
+
+    const QString pitch = QString::number(int(fpDefault));
+    // clang-format off
+    QTest::newRow("family, style, size and underline")
+        << "DejaVu Sans Mono" << "Bold" << "37" << false << true
+        << "DejaVu Sans Mono 37 pitch 2 bold 1 italic 0 underline 1 strikeout 0 colour 708090";
+    QTest::newRow("another proportional family")
+        << "DejaVu Serif" << "Book" << "" << false << false
+        << "DejaVu Serif 15 pitch 1 bold 0 italic 0 underline 0 strikeout 0 colour 708090";
+    QTest::newRow("style only")
+        << "" << "Bold Italic" << "" << false << false
+        << "helvetica 15 pitch " + pitch + " bold 1 italic 1 underline 0 strikeout 0 colour 708090";
+    QTest::newRow("size typed") << "" << "" << "100" << false << false
+        << "helvetica 100 pitch " + pitch + " bold 0 italic 0 underline 0 strikeout 0 colour 708090";
+    QTest::newRow("size from the list") << "" << "" << "list 72" << false << false
+        << "helvetica 72 pitch " + pitch + " bold 0 italic 0 underline 0 strikeout 0 colour 708090";
+    QTest::newRow("strikeout") << "" << "" << "" << true << false
+        << "helvetica 15 pitch " + pitch + " bold 0 italic 0 underline 0 strikeout 1 colour 708090";
+    // clang-format on
+}
+
+// Through the appearance window's "Change Font ..." button: what the user
+// changed in the dialog reaches the surface's font, and nothing else changes.
+void tst_Dialogs::fontDialogTakesWhatTheUserChose()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(QString, size);
+    QFETCH(bool, strikeout);
+    QFETCH(bool, underline);
+    QFETCH(QString, font);
+    ShowPageOf(FForm->cmdFont);
+
+    const bool came = WithModal([&] { QTest::mouseClick(FForm->cmdFont, Qt::LeftButton); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFontDialog*>(modal);
+                                    if (!dialog) {
+                                        modal->close();
+                                        return;
+                                    }
+                                    const TFontDialogParts parts(*dialog);
+                                    if (!family.isEmpty())
+                                        TFontDialogParts::Pick(parts.Families, family);
+                                    if (!style.isEmpty())
+                                        TFontDialogParts::Pick(parts.Styles, style);
+                                    if (size.startsWith(QStringLiteral("list "))) {
+                                        TFontDialogParts::Pick(parts.Sizes, size.mid(5));
+                                    } else if (!size.isEmpty()) {
+                                        parts.SizeField->selectAll();
+                                        QTest::keyClicks(parts.SizeField, size);
+                                    }
+                                    if (strikeout)
+                                        TFontDialogParts::Tick(parts.Strikeout);
+                                    if (underline)
+                                        TFontDialogParts::Tick(parts.Underline);
+                                    ClickButton(dialog, QDialogButtonBox::Ok);
+                                });
+
+    QVERIFY(came);
+    QCOMPARE(Describe(FSurface->Font()), font);
+    QCOMPARE(Hex(FSurface->Pen().Color()), QStringLiteral("102030"));
 }
 
 QTEST_MAIN(tst_Dialogs)
