@@ -401,7 +401,7 @@ void tst_Appearance::settings()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(FForm->font().family(), QStringLiteral("helvetica"));
-    QCOMPARE(FForm->font().pixelSize(), 15);
+    QCOMPARE(FForm->font().pixelSize(), 13);
     QVERIFY(!FForm->font().fixedPitch());
     QCOMPARE(FForm->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(FForm->palette().color(QPalette::Window), ToQColor(clBackground));
