@@ -355,7 +355,9 @@ void tst_Dialogs::fontDialogOpensOnTheFont_data()
     QTest::newRow("times, bold italic")
         << "times" << 1 << true << true << "Nimbus Roman" << "Bold Italic";
     QTest::newRow("a regular face named Book") << "DejaVu Sans" << 100 << false << false << "DejaVu Sans" << "Book";
-    QTest::newRow("oblique") << "DejaVu Sans" << 7 << false << true << "DejaVu Sans" << "Oblique";
+    QTest::newRow("italic") << "helvetica" << 7 << false << true << "Nimbus Sans" << "Italic";
+    QTest::newRow("slanted by Qt, no italic face")
+        << "DejaVu Sans" << 7 << false << true << "DejaVu Sans" << "Book";
     // clang-format on
 }
 
