@@ -207,7 +207,8 @@ void tst_Scrolling::tabbingScrollsTheFocusIntoView()
 {
     TfrmDraw* form = DrawForm();
     ResizeDrawForm({120, 90});
-    QApplication::setActiveWindow(form);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
     QVERIFY(Area());
     const QRect view = Area()->viewport()->rect();
     QStringList reached;
