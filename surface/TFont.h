@@ -33,10 +33,20 @@ public:
     void Assign(const TFont& source) { *this = source; }
     friend bool operator==(const TFont&, const TFont&) = default;
 
-    // The Qt font with these attributes (the colour is not part of a QFont).
+    // The conversions to and from Qt's fonts; the colour is not part of a QFont.
+    // The Qt font with these attributes, sized in pixels.
     QFont ToQFont() const;
     // Takes every attribute but the colour from a Qt font.
     void AssignQFont(const QFont& font);
+    // Qt's font dialog names a face by its family and style in the font
+    // database, and counts sizes in whole points, which cannot hold most pixel
+    // heights (15 pixels are 11.25 points at 96 dpi). It is shown the face Qt
+    // draws this font with, and the height as its size.
+    QFont ToDialogQFont() const;
+    // Takes back what the user changed in the dialog: each attribute of
+    // `chosen` that differs from what ToDialogQFont() showed. A dialog confirmed
+    // untouched leaves every attribute as it was.
+    void AssignDialogQFont(const QFont& chosen);
 
 private:
     TColor FColor = clBlack;

@@ -5,16 +5,6 @@
 
 TApplication* Application = nullptr;
 
-namespace {
-
-void ShowErrorBox(const QString& title, const QString& text)
-{
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
-    box.exec();
-}
-
-} // namespace
-
 TApplication::TApplication()
     : FErrorReport(ShowErrorBox)
 {
@@ -48,6 +38,14 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     QCoreApplication::quit();
+}
+
+// The message as it was built: a file name such as "x<b>y" is no markup.
+void TApplication::ShowErrorBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TApplication::ShowException(const QString& message)

@@ -50,6 +50,8 @@ public:
     // title, showing ErrorText(message), with one OK button.
     void ShowException(const QString& message);
     void SetErrorReport(TErrorReport report) { FErrorReport = std::move(report); }
+    // The report that a new application object shows: the box itself.
+    static void ShowErrorBox(const QString& title, const QString& text);
     // The message with "." appended when its last character sorts after ".".
     static QString ErrorText(const QString& message);
 

@@ -4,8 +4,9 @@
 
 #include <TFont.h>
 
-// Font dialog: preset with Font, read back from Font after confirming. It
-// offers no colour: the font's Color comes back as it was preset.
+// Font dialog: preset with Font, read back from Font after confirming. Its
+// sizes are the font's height in pixels. It offers no colour: the font's Color
+// comes back as it was preset.
 class TFontDialog : public TCommonDialog<TFontDialog>
 {
 public:

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
 
@@ -21,6 +22,11 @@ QRegion ExposedRegion(const QExposeEvent& event)
     QT_WARNING_DISABLE_DEPRECATED
     return event.region();
     QT_WARNING_POP
+}
+
+bool IsBottomAligned(const QWidget* control)
+{
+    return control->property("align").toString() == QLatin1String("bottom");
 }
 
 } // namespace
@@ -75,6 +81,7 @@ void TForm::Loaded()
     ApplyFontHeights();
     FitLabels();
     ApplyAlignment();
+    ApplyScrollRange();
     FRouter.Add(this, this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (auto* events = dynamic_cast<TMouseEvents*>(child))
@@ -121,9 +128,48 @@ void TForm::FitLabels()
 void TForm::ApplyAlignment()
 {
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->property("align").toString() == QLatin1String("bottom"))
+        if (IsBottomAligned(child))
             FBottomAligned.push_back({child, height() - child->geometry().bottom() - 1});
     }
+}
+
+// The controls keep their places inside the scrolled area, which is as large
+// as the window allows: at the layout's size or more it shows no scroll bar.
+// The range holds the bottom-aligned controls, which stay below the area. The
+// area takes no focus itself, so the tab order stays the layout's.
+void TForm::ApplyScrollRange()
+{
+    const QVariant range = property("scrollRange");
+    if (!range.isValid())
+        return;
+    int alignedHeight = 0;
+    for (const TBottomAligned& aligned : FBottomAligned)
+        alignedHeight = std::max(alignedHeight, height() - aligned.Control->y());
+    auto* content = new QWidget;
+    content->setMinimumSize(range.toSize() - QSize(0, alignedHeight));
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!IsBottomAligned(child))
+            child->setParent(content);
+    }
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    FScrolled = area;
+    ArrangeAligned();
+}
+
+void TForm::ArrangeAligned()
+{
+    int top = height();
+    for (const TBottomAligned& aligned : FBottomAligned) {
+        const int h = aligned.Control->height();
+        aligned.Control->setGeometry(0, height() - aligned.Gap - h, width(), h);
+        top = std::min(top, aligned.Control->y());
+    }
+    if (FScrolled)
+        FScrolled->setGeometry(0, 0, width(), std::max(top, 0));
 }
 
 void TForm::ResizeBacking()
@@ -185,10 +231,7 @@ void TForm::paintEvent(QPaintEvent* event)
 void TForm::resizeEvent(QResizeEvent* event)
 {
     ResizeBacking();
-    for (const TBottomAligned& aligned : FBottomAligned) {
-        const int h = aligned.Control->height();
-        aligned.Control->setGeometry(0, height() - aligned.Gap - h, width(), h);
-    }
+    ArrangeAligned();
     QWidget::resizeEvent(event);
 }
 

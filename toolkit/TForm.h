@@ -35,6 +35,9 @@
 //   fontHeight (int)                the widget's font height in pixels
 //   align ("bottom", on a control)  keeps the control's distance to the bottom
 //                                   edge and the full width as the form resizes
+//   scrollRange (QSize, on the form) the client size the layout needs: in a
+//                                   smaller window the other controls scroll,
+//                                   in the area above the bottom-aligned ones
 //   activeControl (string)          name of the control that has the focus first
 class TForm : public QWidget, public TMouseEvents
 {
@@ -132,6 +135,8 @@ private:
     void ApplyFontHeights();
     void FitLabels();
     void ApplyAlignment();
+    void ApplyScrollRange();
+    void ArrangeAligned();
     void ResizeBacking();
     void Erase(const QRegion& region);
     void NoteProgramFlush(QWidget* control, const QRegion& region);
@@ -145,5 +150,7 @@ private:
     // Regions the program asked to show and that have not been painted yet.
     QRegion FProgramFlush;
     std::vector<TBottomAligned> FBottomAligned;
+    // The area the controls scroll in, when the form has a scroll range.
+    QWidget* FScrolled = nullptr;
     bool FWatchingExposes = false;
 };

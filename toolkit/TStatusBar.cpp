@@ -31,6 +31,11 @@ QRect TStatusBar::PanelRect(int index) const
     return {left, 0, FPanels.at(Index(index)).Width, height()};
 }
 
+QRect TStatusBar::PanelTextRect(int index) const
+{
+    return PanelRect(index).adjusted(TextMargin, 1, -TextMargin, -1);
+}
+
 QStringList TStatusBar::panelTexts() const
 {
     QStringList texts;
@@ -73,9 +78,7 @@ void TStatusBar::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     for (int i = 0; i < PanelCount(); ++i) {
-        const QRect rect = PanelRect(i);
-        qDrawShadePanel(&painter, rect, palette(), true, 1);
-        painter.drawText(rect.adjusted(TextMargin, 1, -TextMargin, -1),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, PanelText(i));
+        qDrawShadePanel(&painter, PanelRect(i), palette(), true, 1);
+        painter.drawText(PanelTextRect(i), TextFlags, PanelText(i));
     }
 }

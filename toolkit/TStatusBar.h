@@ -22,6 +22,9 @@ public:
     void SetPanelText(int index, const QString& text);
     int PanelWidth(int index) const { return FPanels.at(Index(index)).Width; }
     QRect PanelRect(int index) const;
+    // Where a panel's text is drawn, and how it is placed there.
+    QRect PanelTextRect(int index) const;
+    static constexpr int TextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 
     QStringList panelTexts() const;
     void setPanelTexts(const QStringList& texts);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,8 @@ private slots:
     void brushStyleOverPattern_data();
     void brushStyleOverPattern();
     void pickingTheShownEntrySetsItAgain();
+    void listsFollowWheelKeysAndClicks_data();
+    void listsFollowWheelKeysAndClicks();
     void patternsOutliveTheWindow();
 
 private:
@@ -396,7 +399,7 @@ void tst_Appearance::settings()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(FForm->font().family(), QStringLiteral("helvetica"));
-    QCOMPARE(FForm->font().pixelSize(), 15);
+    QCOMPARE(FForm->font().pixelSize(), 13);
     QVERIFY(!FForm->font().fixedPitch());
     QCOMPARE(FForm->palette().color(QPalette::WindowText), QColor(Qt::black));
     QCOMPARE(FForm->palette().color(QPalette::Window), ToQColor(clBackground));
@@ -752,6 +755,67 @@ void tst_Appearance::pickingTheShownEntrySetsItAgain()
 
     QCOMPARE(FA->Brush().Style(), bsCross);
     QCOMPARE(PatternText(FA->Brush()), QStringLiteral("none"));
+}
+
+void tst_Appearance::listsFollowWheelKeysAndClicks_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("changes");
+
+    // From psDash, pmMerge and bsCross, one entry on or back.
+    // clang-format off
+    const struct { const char* List; const char* Next; const char* Previous; } lists[] = {
+        {"ComboBox1", "pen.style=psDot", "pen.style=psSolid"},
+        {"ComboBox2", "pen.mode=pmNotMerge", "pen.mode=pmMaskNotPen"},
+        {"ComboBox3", "brush.style=bsDiagCross", "brush.style=bsBDiagonal"},
+    };
+    // clang-format on
+    for (const auto& row : lists) {
+        for (const char* way : {"wheel down", "key Down", "click next"})
+            QTest::addRow("%s, %s", row.List, way) << row.List << way << row.Next;
+        for (const char* way : {"wheel up", "key Up"})
+            QTest::addRow("%s, %s", row.List, way) << row.List << way << row.Previous;
+    }
+}
+
+// Each list sets the surface's attribute however the user moves it: a turn
+// of the mouse wheel over it, an arrow key, or a click on an entry of its
+// opened list.
+void tst_Appearance::listsFollowWheelKeysAndClicks()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, way);
+    QFETCH(QString, changes);
+    auto* control = FForm->findChild<QComboBox*>(list);
+    QVERIFY(control);
+    ShowPageOf(control);
+    const TState before = StateOf(*FA);
+
+    if (way.startsWith(u"wheel")) {
+        const QPoint inside = control->rect().center();
+        QWheelEvent turn(inside, control->mapToGlobal(inside), {},
+                         {0, way.endsWith(u"down") ? -120 : 120}, Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &turn);
+    } else if (way.startsWith(u"key")) {
+        control->setFocus();
+        QTest::keyClick(control, way.endsWith(u"Down") ? Qt::Key_Down : Qt::Key_Up);
+    } else {
+        QTest::mouseClick(control, Qt::LeftButton);
+        QAbstractItemView* entries = control->view();
+        QVERIFY(entries->isVisible());
+        // The pointer comes to the entry before the click, so that the list
+        // does not take the click for the end of the press that opened it.
+        const QModelIndex next = entries->model()->index(control->currentIndex() + 1, 0);
+        const QPoint entry = entries->visualRect(next).center();
+        QTest::mouseMove(entries->viewport(), entry);
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, entry);
+        QVERIFY(!entries->isVisible());
+    }
+
+    QCOMPARE(StateOf(*FA), Changed(before, changes));
+    QCOMPARE(FReports, QStringList());
 }
 
 void tst_Appearance::patternsOutliveTheWindow()

@@ -12,7 +12,9 @@
 #include <ufrmOutput.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -75,6 +77,7 @@ private slots:
     void alignments_data();
     void alignments();
     void typedTextKeepsTheVerticalAlignment();
+    void longPastedTextIsDrawnWhole();
 
 private:
     QString Save(const QString& name, const QImage& picture);
@@ -445,6 +448,35 @@ void tst_Tools::typedTextKeepsTheVerticalAlignment()
     draw->edtText->setText(QStringLiteral("Hg"));
     const QRect ink = DrawTextRect({60, 60}, {360, 260});
     QVERIFY2(259 - ink.bottom() <= 6, qPrintable(QStringLiteral("bottom at %1").arg(ink.bottom())));
+}
+
+// A text longer than the 32767 characters a Qt field holds by default is
+// pasted whole and drawn whole: released far left of the surface, with only
+// the end of the text reaching it, the end shows.
+void tst_Tools::longPastedTextIsDrawnWhole()
+{
+    const QString lead(40000, u'-');
+    const QString text = lead + QStringLiteral("WWWW");
+    TfrmDraw* draw = DrawForm();
+    draw->PageControl1->setCurrentIndex(TfrmDraw::TextPage);
+    draw->edtText->setFocus();
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(draw->edtText, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(draw->edtText->text().size(), text.size());
+    QCOMPARE(draw->edtText->text(), text);
+
+    QFont font = frmOutput->Canvas().Font().ToQFont();
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int x = 20 - QFontMetrics(font).horizontalAdvance(lead);
+    TPointer pointer(frmOutput);
+    RunDrag(pointer, QStringLiteral("start %1 40; end %1 40").arg(x));
+
+    const QRect ink = Ink(frmOutput->SurfaceImage());
+    QVERIFY2(!ink.isEmpty(), "nothing of the text reached the surface");
+    QVERIFY2(
+        ink.left() < 40 && ink.right() < 200,
+        qPrintable(
+            QStringLiteral("the end of the text at %1 to %2").arg(ink.left()).arg(ink.right())));
 }
 
 QTEST_MAIN(tst_Tools)

@@ -134,6 +134,7 @@ private slots:
     void realTimerMovesTheFigure();
     void shortenedIntervalTakesEffectAtOnce();
     void intervalZeroLeavesRoomForRepaints();
+    void intervalZeroStepsOnEveryIdlePass();
 
 private:
     std::optional<TWindowFixture> FFixture;
@@ -568,6 +569,36 @@ void tst_Wiggle::intervalZeroLeavesRoomForRepaints()
     paints = 0;
     QTRY_VERIFY_WITH_TIMEOUT(frmOutput->Canvas().PenPos().X >= 200 && paints >= 20, 10000);
     frmOutput->removeEventFilter(&counter);
+}
+
+// At interval 0 a step comes on every pass of the event loop that finds
+// nothing else waiting. Passes are counted, not time: a timer that waits at
+// all, even a millisecond, falls behind.
+void tst_Wiggle::intervalZeroStepsOnEveryIdlePass()
+{
+    TTimer::SetHandDriven(false);
+    ShowOutput();
+    ClickWiggle();
+    QSpinBox* spin = DrawForm()->spinInterval;
+    spin->selectAll();
+    QTest::keyClicks(spin, QStringLiteral("0"));
+    QCOMPARE(DrawForm()->Timer1.Interval(), 0);
+    int steps = 0;
+    const TNotifyEvent step = DrawForm()->Timer1.OnTimer;
+    DrawForm()->Timer1.OnTimer = [&](QObject* sender) {
+        ++steps;
+        step(sender);
+    };
+    Settle();
+
+    constexpr int Passes = 200;
+    steps = 0;
+    for (int pass = 0; pass < Passes; ++pass)
+        QCoreApplication::processEvents();
+    DrawForm()->Timer1.OnTimer = step;
+
+    QVERIFY2(steps >= Passes / 2,
+             qPrintable(QStringLiteral("%1 steps in %2 passes").arg(steps).arg(Passes)));
 }
 
 QTEST_MAIN(tst_Wiggle)

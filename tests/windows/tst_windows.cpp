@@ -313,7 +313,7 @@ void tst_Windows::allSixTabsShowAtOnce()
         QVERIFY(rect.width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
     }
     QCOMPARE(texts, (QStringList{"Point", "Line", "Rectangle", "Bitmap", "Text", "Animate!"}));
-    QCOMPARE(tabs->font().pixelSize(), 15);
+    QCOMPARE(tabs->font().pixelSize(), 13);
     for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
         QVERIFY(!arrow->isVisible());
 }
