@@ -29,6 +29,7 @@ TForm::TForm(TForm* owner)
     : FOwner(owner)
     , FRouter(this)
     , FCanvas(&FBacking)
+    , FPresenter(TPresenter::Make(*this, FBacking))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
@@ -151,23 +152,15 @@ void TForm::Erase(const QRegion& region)
 void TForm::Flush(QWidget* control, const QRegion& region)
 {
     if (auto* form = qobject_cast<TForm*>(control->window()))
-        form->NoteProgramFlush(control, region);
-    control->update(region);
-}
-
-void TForm::NoteProgramFlush(QWidget* control, const QRegion& region)
-{
-    // Nothing of a hidden control is painted.
-    if (!control->isVisible())
-        return;
-    FProgramFlush += region.translated(control->mapTo(this, QPoint(0, 0)));
+        form->FPresenter->Changed(control, region);
+    else
+        control->update(region);
 }
 
 void TForm::paintEvent(QPaintEvent* event)
 {
     const QRegion& region = event->region();
-    const QRegion system = region - FProgramFlush;
-    FProgramFlush -= region;
+    const QRegion system = FPresenter->SystemPart(region);
     if (!system.isEmpty()) {
         Erase(system);
         Fire(OnPaint, this);
