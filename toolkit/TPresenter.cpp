@@ -1,6 +1,7 @@
 #include "TPresenter.h"
 
 #include "TQtPresenter.h"
+#include "TXcbPresenter.h"
 
 #include <algorithm>
 
@@ -13,8 +14,10 @@ TPresenter::TBatch::~TBatch()
     FWaiting.clear();
 }
 
-std::unique_ptr<TPresenter> TPresenter::Make(QWidget& form, const QImage& /*surface*/)
+std::unique_ptr<TPresenter> TPresenter::Make(QWidget& form, const QImage& surface)
 {
+    if (TXcbPresenter::Transport() != TXcbPresenter::TTransport::None)
+        return std::make_unique<TXcbPresenter>(form, surface);
     return std::make_unique<TQtPresenter>(form);
 }
 

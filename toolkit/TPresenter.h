@@ -31,7 +31,9 @@ public:
         static inline std::vector<TPresenter*> FWaiting;
     };
 
-    // The presenter for `form`, whose window surface is `surface`.
+    // The presenter for `form`, whose window surface is `surface`: straight to the
+    // X server on the xcb platform, Qt's backing store elsewhere. Which one is
+    // decided once per process.
     static std::unique_ptr<TPresenter> Make(QWidget& form, const QImage& surface);
 
     virtual ~TPresenter();
