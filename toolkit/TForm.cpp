@@ -1,5 +1,7 @@
 #include "TForm.h"
 
+#include "SurfaceMemory.h"
+
 #include <TColors.h>
 #include <TFont.h>
 
@@ -131,7 +133,7 @@ void TForm::ResizeBacking()
 {
     if (FBacking.size() == size())
         return;
-    QImage next(size(), QImage::Format_RGB32);
+    QImage next = SurfaceMemory::NewImage(size());
     next.fill(ToQColor(FColor));
     if (!FBacking.isNull()) {
         QPainter painter(&next);
