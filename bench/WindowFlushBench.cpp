@@ -1,27 +1,27 @@
 // One rubber-band step on the window surface of a real X window: the canvas
 // draws the NotXor outline of a large rectangle into the form's backing image,
-// Qt paints and flushes the touched region, and one round trip makes sure the
-// X server holds the pixels. Held against the X server drawing the same outline
-// itself on the same window, and the 4K step against the small one.
+// the form's presenter puts the touched strips on the window, and one round
+// trip makes sure the X server holds the pixels. Held against the X server
+// drawing the same outline itself on the same window, and the 4K step against
+// the small one; the X server's own 4K outline against its small one is
+// reported beside it. The program's main is here; WindowWiggleBench.cpp adds
+// the wiggle animation's step.
 //
 // Needs an X server with a screen of at least 3840x2160 (scripts/run-bench
 // starts one); always runs on Qt's xcb platform.
 
 #include "NativeOutline.h"
 #include "RatioReporter.h"
+#include "WindowTiming.h"
 
 #include <Raster.h>
 #include <TForm.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
@@ -29,8 +29,10 @@ namespace {
 constexpr TColor penColor = 0x336699;
 constexpr QSize small(465, 377);
 constexpr QSize large(3840, 2160);
-// The step's target against its reference, for every figure here.
+// The step's target against the X server's own outline, and the 4K step's
+// against the small one.
 constexpr double target = 2;
+constexpr double scaleTarget = 1.5;
 
 // The 3000x1800 band of a 4K window, scaled to the client size, and the same
 // band with its corner dragged a few pixels on: a drag alternates the two.
@@ -69,18 +71,6 @@ public:
     }
 };
 
-bool fail(benchmark::State& state, const std::string& message)
-{
-    state.SkipWithError(message.c_str());
-    return false;
-}
-
-_XDisplay* qtDisplay()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
-
 // A window surface shown at a place on the X server, drawing with a NotXor pen
 // and a clear brush.
 class SurfaceWindow
@@ -88,7 +78,7 @@ class SurfaceWindow
 public:
     explicit SurfaceWindow(const QRect& geometry)
         : FForm(TForm::Create<TSurfaceForm>(nullptr))
-        , FDisplay(qtDisplay())
+        , FDisplay(QtDisplay())
         , FDrag(geometry.size())
     {
         FForm->setGeometry(geometry);
@@ -116,7 +106,7 @@ public:
             QCoreApplication::processEvents();
             roundTrip(FDisplay);
         }
-        return (window && window->isExposed()) || fail(state, "the window was not exposed");
+        return (window && window->isExposed()) || Fail(state, "the window was not exposed");
     }
     // The next outline of the drag drawn, painted and flushed as the event loop
     // would on its return, and one round trip.
@@ -152,23 +142,15 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-bool screenHolds(benchmark::State& state, QSize size)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().contains(QRect(QPoint(0, 0), size)))
-        return true;
-    return fail(state, "the screen is smaller than the window");
-}
-
 // The server shows the backing image, and one step later still: the step's
 // pixels reach the server before it ends.
 bool stepShown(benchmark::State& state, SurfaceWindow& window, const NativeOutline& server)
 {
     if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
-        return fail(state, "the window does not show its backing image");
+        return Fail(state, "the window does not show its backing image");
     window.Step();
     if (differingPixels(server.Grab(window.Size()), window.Backing()) != 0)
-        return fail(state, "a step's pixels did not reach the X server");
+        return Fail(state, "a step's pixels did not reach the X server");
     return true;
 }
 
@@ -182,66 +164,33 @@ bool sameOutline(benchmark::State& state, SurfaceWindow& window, NativeOutline& 
     native.Draw(window.LastOutline());
     const qsizetype differing = differingPixels(native.Grab(window.Size()), before);
     if (differing != 0)
-        return fail(state, "the native outline differs from the canvas in " +
+        return Fail(state, "the native outline differs from the canvas in " +
                                std::to_string(differing) + " pixels");
     return true;
 }
 
-double timed(const std::function<void()>& step)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One step of each per iteration, in alternating order so that neither always
-// finds the state the other left; the events the steps caused are handled
-// between iterations, untimed.
-void runPair(benchmark::State& state, const std::function<void()>& subject,
-             const std::function<void()>& reference)
-{
-    double subjectTotal = 0;
-    double referenceTotal = 0;
-    bool referenceFirst = false;
-    for (auto _ : state) {
-        if (referenceFirst)
-            referenceTotal += timed(reference);
-        const double seconds = timed(subject);
-        if (!referenceFirst)
-            referenceTotal += timed(reference);
-        referenceFirst = !referenceFirst;
-        subjectTotal += seconds;
-        state.SetIterationTime(seconds);
-        QCoreApplication::processEvents();
-    }
-    state.counters["ref"] = benchmark::Counter(referenceTotal, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = subjectTotal / referenceTotal;
-    state.counters["target"] = target;
-}
-
-// The Qt step against the X server's own outline on the same window: a second
+// The program's step against the X server's own outline on the same window: a second
 // window of 4K could not lie beside it on the screen, and drawing into a
 // covered window would cost the server less.
 void WindowRubberBand(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    if (!screenHolds(state, size))
+    if (!ScreenHolds(state, size))
         return;
     SurfaceWindow window(QRect(QPoint(0, 0), size));
     NativeOutline native(window.WindowId(), Raster::ToPixel(penColor));
     if (!window.Settle(state) || !sameOutline(state, window, native))
         return;
-    const auto qtStep = [&] { window.Step(); };
+    const auto step = [&] { window.Step(); };
     const auto nativeStep = [&, drag = Drag(size)]() mutable { native.Draw(drag.Next()); };
-    runPair(state, qtStep, nativeStep);
+    RunWindowPair(state, step, nativeStep, target);
 }
 
 // The 4K step against the small one; the small window lies inside the large
 // band, where it covers none of the large window's outline.
 void WindowRubberBandScale(benchmark::State& state)
 {
-    if (!screenHolds(state, large))
+    if (!ScreenHolds(state, large))
         return;
     // Each checked before the other is shown: a covered part of a window has no
     // defined pixels to read back.
@@ -254,7 +203,26 @@ void WindowRubberBandScale(benchmark::State& state)
         return;
     const auto bigStep = [&] { big.Step(); };
     const auto littleStep = [&] { little.Step(); };
-    runPair(state, bigStep, littleStep);
+    RunWindowPair(state, bigStep, littleStep, scaleTarget);
+}
+
+// The same for the X server's own outlines on the same two windows, for
+// comparison: only reported.
+void WindowRubberBandScaleNative(benchmark::State& state)
+{
+    if (!ScreenHolds(state, large))
+        return;
+    SurfaceWindow big(QRect(QPoint(0, 0), large));
+    if (!big.Settle(state))
+        return;
+    SurfaceWindow little(QRect(QPoint(1500, 800), small));
+    if (!little.Settle(state))
+        return;
+    NativeOutline bigNative(big.WindowId(), Raster::ToPixel(penColor));
+    NativeOutline littleNative(little.WindowId(), Raster::ToPixel(penColor));
+    const auto bigStep = [&, drag = Drag(large)]() mutable { bigNative.Draw(drag.Next()); };
+    const auto littleStep = [&, drag = Drag(small)]() mutable { littleNative.Draw(drag.Next()); };
+    RunWindowPair(state, bigStep, littleStep, 0);
 }
 
 } // namespace
@@ -266,6 +234,7 @@ BENCHMARK(WindowRubberBand)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(WindowRubberBandScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowRubberBandScaleNative)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -280,7 +249,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
-    if (!qtDisplay()) {
+    if (!QtDisplay()) {
         std::fprintf(stderr, "%s: Qt's xcb platform gives no Xlib display\n", argv[0]);
         return 1;
     }
