@@ -27,7 +27,13 @@ int Mappings(const QString& process, const char* name)
 
 QString XServer()
 {
-    const QByteArray display = qgetenv("DISPLAY");
+    // ":N" of "host:N.screen", as the server was started with.
+    QByteArray display = qgetenv("DISPLAY");
+    display = display.mid(display.indexOf(':'));
+    if (const qsizetype screen = display.indexOf('.'); screen > 0)
+        display.truncate(screen);
+    if (display.isEmpty())
+        return {};
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString& pid : pids) {
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
