@@ -46,7 +46,7 @@ public:
     // Of a region Qt is about to paint on the form, the part the program did not
     // ask for; it is taken as painted.
     virtual QRegion SystemPart(const QRegion& painted) = 0;
-    // How the changes reach the screen, for diagnostics and tests.
+    // How the program's changes reach the screen now, for diagnostics and tests.
     virtual const char* Path() const = 0;
 
 protected:

@@ -144,6 +144,9 @@ TXcbPresenter::~TXcbPresenter()
 
 const char* TXcbPresenter::Path() const
 {
+    const QWindow* window = Form().windowHandle();
+    if ((window && window->devicePixelRatio() != 1) || (FWindow && !FTakesPixels))
+        return TQtPresenter::Path();
     if (FPut)
         return FPut->Name();
     return Transport() == TTransport::SharedMemory ? TXcbShmPut::PathName : TXcbPlainPut::PathName;
