@@ -1,9 +1,10 @@
 // A whole rubber-band drag through the drawing window: a press, 500 moves and
-// the release reach StartDraw, MoveDraw and EndDraw, with the window surface's
+// the release reach StartDraw, MoveDraw and EndDraw, each under the handler
+// guard as the output window's handlers call them, with the window surface's
 // flushes painted after each move as the event loop would.
 //
 // RubberDragMoves: the moves' drawing (both figures of each step and the flush
-// requests) against plain loops that invert the same pixels.
+// requests at the handler's end) against plain loops that invert the same pixels.
 // RubberDragScale: the whole drag with its paints on a 3840x2160 window against
 // the same drag on the 465x377 one: the cost of a move must not follow the
 // window's size.
@@ -14,6 +15,7 @@
 #include "TBenchSurface.h"
 
 #include <TForm.h>
+#include <TGuard.h>
 #include <ufrmDraw.h>
 
 #include <QCheckBox>
@@ -97,16 +99,19 @@ public:
     TDragRig(const TDragRig&) = delete;
     TDragRig& operator=(const TDragRig&) = delete;
 
-    void Press() { FDraw->StartDraw(FSurface, mbLeft, {}, PressPoint.x(), PressPoint.y()); }
+    void Press()
+    {
+        RunGuarded([&] { FDraw->StartDraw(FSurface, mbLeft, {}, PressPoint.x(), PressPoint.y()); });
+    }
     void Move(int i)
     {
         const QPoint at = Pointer(i);
-        FDraw->MoveDraw(FSurface, {}, at.x(), at.y());
+        RunGuarded([&] { FDraw->MoveDraw(FSurface, {}, at.x(), at.y()); });
     }
     void Release()
     {
         const QPoint at = Pointer(Moves - 1);
-        FDraw->EndDraw(FSurface, mbLeft, {}, at.x(), at.y());
+        RunGuarded([&] { FDraw->EndDraw(FSurface, mbLeft, {}, at.x(), at.y()); });
     }
     // The whole drag, each step's paint done before the next step.
     void Drag()

@@ -9,16 +9,9 @@
 // caller chose a platform).
 
 #include "PairTiming.h"
+#include "TRunningWiggle.h"
 
-#include <StartUp.h>
-#include <TApplication.h>
-#include <ufrmDraw.h>
-#include <ufrmOutput.h>
-
-#include <QCoreApplication>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QWindow>
+#include <QGuiApplication>
 #include <chrono>
 
 namespace {
@@ -39,50 +32,10 @@ void DrawFigures(TCanvas& canvas, int x, int y)
     canvas.LineTo(x + 30, y);
 }
 
-// The program's windows with the animation running at interval 0 on the output
-// window's surface, the output window resized and handed over again, as a click
-// on it would after the resize; every step counted.
-class TRunningWiggle
-{
-public:
-    explicit TRunningWiggle(QSize size)
-    {
-        StartUp(FApplication);
-        frmOutput->resize(size);
-        frmOutput->Show();
-        while (!frmOutput->windowHandle()->isExposed())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        TfrmDraw* draw = frmOutput->DrawForm();
-        draw->SetClipRect({0, 0, size.width(), size.height()});
-        draw->spinInterval->setValue(0);
-        draw->cmdWiggle->click();
-        draw->Timer1.OnTimer = [this, step = draw->Timer1.OnTimer](QObject* sender) {
-            step(sender);
-            ++FSteps;
-        };
-    }
-    ~TRunningWiggle() { frmOutput = nullptr; }
-    TRunningWiggle(const TRunningWiggle&) = delete;
-    TRunningWiggle& operator=(const TRunningWiggle&) = delete;
-
-    // The event loop runs until the timer has stepped once more; the paint of
-    // the step before comes in between.
-    void Step()
-    {
-        const long next = FSteps + 1;
-        while (FSteps < next)
-            QCoreApplication::processEvents();
-    }
-
-private:
-    TApplication FApplication;
-    long FSteps = 0;
-};
-
 void WiggleStep(benchmark::State& state)
 {
     const QSize size(int(state.range(0)), int(state.range(1)));
-    TRunningWiggle wiggle(size);
+    TRunningWiggle wiggle(QRect(QPoint(4, 134), size));
     const auto thickInvertingPen = [](TCanvas& canvas) {
         canvas.Pen().SetWidth(5);
         canvas.Pen().SetColor(clBlack);

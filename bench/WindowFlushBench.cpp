@@ -1,27 +1,27 @@
 // One rubber-band step on the window surface of a real X window: the canvas
 // draws the NotXor outline of a large rectangle into the form's backing image,
-// Qt paints and flushes the touched region, and one round trip makes sure the
-// X server holds the pixels. Held against the X server drawing the same outline
-// itself on the same window, and the 4K step against the small one.
+// the form's presenter puts the touched strips on the window, and one round
+// trip makes sure the X server holds the pixels. Held against the X server
+// drawing the same outline itself on the same window, and the 4K step against
+// the small one; the X server's own 4K outline against its small one is
+// reported beside it. The program's main is here; WindowWiggleBench.cpp adds
+// the wiggle animation's step.
 //
 // Needs an X server with a screen of at least 3840x2160 (scripts/run-bench
 // starts one); always runs on Qt's xcb platform.
 
 #include "TNativeOutline.h"
 #include "TRatioReporter.h"
+#include "WindowTiming.h"
 
 #include <Raster.h>
 #include <TForm.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
@@ -29,8 +29,10 @@ namespace {
 constexpr TColor PenColor = 0x336699;
 constexpr QSize Small(465, 377);
 constexpr QSize Large(3840, 2160);
-// The step's target against its reference, for every figure here.
+// The step's target against the X server's own outline, and the 4K step's
+// against the small one.
 constexpr double Target = 2;
+constexpr double ScaleTarget = 1.5;
 
 // The 3000x1800 band of a 4K window, scaled to the client size, and the same
 // band with its corner dragged a few pixels on: a drag alternates the two.
@@ -68,18 +70,6 @@ public:
     {
     }
 };
-
-bool Fail(benchmark::State& state, const std::string& message)
-{
-    state.SkipWithError(message.c_str());
-    return false;
-}
-
-_XDisplay* QtDisplay()
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->display() : nullptr;
-}
 
 // A window surface shown at a place on the X server, drawing with a NotXor pen
 // and a clear brush.
@@ -152,14 +142,6 @@ qsizetype DifferingPixels(const QImage& a, const QImage& b)
     return count;
 }
 
-bool ScreenHolds(benchmark::State& state, QSize size)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->geometry().contains(QRect(QPoint(0, 0), size)))
-        return true;
-    return Fail(state, "the screen is smaller than the window");
-}
-
 // The server shows the backing image, and one step later still: the step's
 // pixels reach the server before it ends.
 bool StepShown(benchmark::State& state, TSurfaceWindow& window, const TNativeOutline& server)
@@ -187,40 +169,7 @@ bool SameOutline(benchmark::State& state, TSurfaceWindow& window, TNativeOutline
     return true;
 }
 
-double Timed(const std::function<void()>& step)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// One step of each per iteration, in alternating order so that neither always
-// finds the state the other left; the events the steps caused are handled
-// between iterations, untimed.
-void RunPair(benchmark::State& state, const std::function<void()>& subject,
-             const std::function<void()>& reference)
-{
-    double subjectTotal = 0;
-    double referenceTotal = 0;
-    bool referenceFirst = false;
-    for (auto _ : state) {
-        if (referenceFirst)
-            referenceTotal += Timed(reference);
-        const double seconds = Timed(subject);
-        if (!referenceFirst)
-            referenceTotal += Timed(reference);
-        referenceFirst = !referenceFirst;
-        subjectTotal += seconds;
-        state.SetIterationTime(seconds);
-        QCoreApplication::processEvents();
-    }
-    state.counters["ref"] = benchmark::Counter(referenceTotal, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = subjectTotal / referenceTotal;
-    state.counters["target"] = Target;
-}
-
-// The Qt step against the X server's own outline on the same window: a second
+// The program's step against the X server's own outline on the same window: a second
 // window of 4K could not lie beside it on the screen, and drawing into a
 // covered window would cost the server less.
 void WindowRubberBand(benchmark::State& state)
@@ -232,9 +181,9 @@ void WindowRubberBand(benchmark::State& state)
     TNativeOutline native(window.WindowId(), Raster::ToPixel(PenColor));
     if (!window.Settle(state) || !SameOutline(state, window, native))
         return;
-    const auto qtStep = [&] { window.Step(); };
+    const auto step = [&] { window.Step(); };
     const auto nativeStep = [&, drag = TDrag(size)]() mutable { native.Draw(drag.Next()); };
-    RunPair(state, qtStep, nativeStep);
+    RunWindowPair(state, step, nativeStep, Target);
 }
 
 // The 4K step against the small one; the small window lies inside the large
@@ -254,7 +203,26 @@ void WindowRubberBandScale(benchmark::State& state)
         return;
     const auto bigStep = [&] { big.Step(); };
     const auto littleStep = [&] { little.Step(); };
-    RunPair(state, bigStep, littleStep);
+    RunWindowPair(state, bigStep, littleStep, ScaleTarget);
+}
+
+// The same for the X server's own outlines on the same two windows, for
+// comparison: only reported.
+void WindowRubberBandScaleNative(benchmark::State& state)
+{
+    if (!ScreenHolds(state, Large))
+        return;
+    TSurfaceWindow big(QRect(QPoint(0, 0), Large));
+    if (!big.Settle(state))
+        return;
+    TSurfaceWindow little(QRect(QPoint(1500, 800), Small));
+    if (!little.Settle(state))
+        return;
+    TNativeOutline bigNative(big.WindowId(), Raster::ToPixel(PenColor));
+    TNativeOutline littleNative(little.WindowId(), Raster::ToPixel(PenColor));
+    const auto bigStep = [&, drag = TDrag(Large)]() mutable { bigNative.Draw(drag.Next()); };
+    const auto littleStep = [&, drag = TDrag(Small)]() mutable { littleNative.Draw(drag.Next()); };
+    RunWindowPair(state, bigStep, littleStep, 0);
 }
 
 } // namespace
@@ -266,6 +234,7 @@ BENCHMARK(WindowRubberBand)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(WindowRubberBandScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowRubberBandScaleNative)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,7 @@
 #include "TForm.h"
 
+#include "SurfaceMemory.h"
+
 #include <TColors.h>
 #include <TFont.h>
 
@@ -35,6 +37,7 @@ TForm::TForm(TForm* owner)
     : FOwner(owner)
     , FRouter(this)
     , FCanvas(&FBacking)
+    , FPresenter(TPresenter::Make(*this, FBacking))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
@@ -176,7 +179,7 @@ void TForm::ResizeBacking()
 {
     if (FBacking.size() == size())
         return;
-    QImage next(size(), QImage::Format_RGB32);
+    QImage next = SurfaceMemory::NewImage(size());
     next.fill(ToQColor(FColor));
     if (!FBacking.isNull()) {
         QPainter painter(&next);
@@ -197,23 +200,15 @@ void TForm::Erase(const QRegion& region)
 void TForm::Flush(QWidget* control, const QRegion& region)
 {
     if (auto* form = qobject_cast<TForm*>(control->window()))
-        form->NoteProgramFlush(control, region);
-    control->update(region);
-}
-
-void TForm::NoteProgramFlush(QWidget* control, const QRegion& region)
-{
-    // Nothing of a hidden control is painted.
-    if (!control->isVisible())
-        return;
-    FProgramFlush += region.translated(control->mapTo(this, QPoint(0, 0)));
+        form->FPresenter->Changed(control, region);
+    else
+        control->update(region);
 }
 
 void TForm::paintEvent(QPaintEvent* event)
 {
     const QRegion& region = event->region();
-    const QRegion system = region - FProgramFlush;
-    FProgramFlush -= region;
+    const QRegion system = FPresenter->SystemPart(region);
     if (!system.isEmpty()) {
         Erase(system);
         Fire(OnPaint, this);

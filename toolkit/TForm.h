@@ -2,12 +2,14 @@
 
 #include "TEvents.h"
 #include "TMouseRouter.h"
+#include "TPresenter.h"
 
 #include <TCanvas.h>
 
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,10 +24,10 @@
 // Window surface: a backing image of the client size that grows and shrinks
 // with the window, new area in the window colour (Color),
 // with one canvas drawing into it for the form's whole life. A drawing operation
-// shows only the region it touched and never runs OnPaint. A repaint the
-// program did not ask for (expose, uncover, resize: Qt repaints a resized
-// window as a whole on X11) clears that area to the window colour and then
-// runs OnPaint.
+// shows only the region it touched and never runs OnPaint: the form's presenter
+// (TPresenter) takes it to the screen. A repaint the program did not ask for
+// (expose, uncover, resize: Qt repaints a resized window as a whole on X11)
+// clears that area to the window colour and then runs OnPaint.
 //
 // Settings a Designer form cannot express are dynamic properties, applied
 // when the form is loaded:
@@ -84,8 +86,10 @@ public:
     const QImage& SurfaceImage() const { return FBacking; }
 
     // Shows a region of one of this form's controls that the program changed,
-    // so that its repaint does not count as a system repaint of the form.
+    // through the form's presenter; its repaint is no system repaint of the form.
     static void Flush(QWidget* control, const QRegion& region);
+    // How the form's surfaces reach the screen.
+    const char* PresentationPath() const { return FPresenter->Path(); }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -139,7 +143,6 @@ private:
     void ArrangeAligned();
     void ResizeBacking();
     void Erase(const QRegion& region);
-    void NoteProgramFlush(QWidget* control, const QRegion& region);
 
     TForm* FOwner;
     TColor FColor = clBackground;
@@ -147,8 +150,7 @@ private:
     TMouseRouter FRouter;
     QImage FBacking;
     TCanvas FCanvas;
-    // Regions the program asked to show and that have not been painted yet.
-    QRegion FProgramFlush;
+    std::unique_ptr<TPresenter> FPresenter;
     std::vector<TBottomAligned> FBottomAligned;
     // The area the controls scroll in, when the form has a scroll range.
     QWidget* FScrolled = nullptr;

@@ -1,5 +1,7 @@
 #include "TGuard.h"
 
+#include "TPresenter.h"
+
 #include <QtDebug>
 #include <exception>
 
@@ -34,6 +36,8 @@ void SetErrorHook(TErrorHook hook)
 void RunGuarded(const std::function<void()>& handler) noexcept
 {
     try {
+        // What the handler drew is shown when it returns, also when it throws.
+        const TPresenter::TBatch batch;
         handler();
     } catch (const std::exception& error) {
         Report(QString::fromUtf8(error.what()));

@@ -1,8 +1,10 @@
 // The wiggle animation on a real timer at interval 0 for a long run, the
-// surfaces switched and cleared now and then: memory must not grow, and under
-// the sanitizers nothing may leak.
+// surfaces switched and cleared now and then: memory must not grow, the
+// memory shared with an X server neither (it runs on xcb too), and under the
+// sanitizers nothing may leak.
 
 #include "DrawingChecks.h"
+#include "SharedSegments.h"
 #include "TWindowFixture.h"
 
 #include <TApplication.h>
@@ -141,8 +143,10 @@ void tst_Soak::animationAtIntervalZero()
     clock.start();
     RunSteps(WarmUpSteps);
     const qint64 start = ResidentBytes();
+    const int segments = SharedSegments::Mappings(QStringLiteral("self"));
     RunSteps(Steps);
     const qint64 end = ResidentBytes();
+    QCOMPARE(SharedSegments::Mappings(QStringLiteral("self")), segments);
     qInfo("%d steps after %d to warm up, in %lld ms: resident %s at the start, %s at the end",
           Steps, WarmUpSteps, clock.elapsed(), qPrintable(MiB(start)), qPrintable(MiB(end)));
 

@@ -1,0 +1,388 @@
+// The output window's surfaces as the X server holds them, with the program in
+// this process on Qt's xcb platform: after every step of random rubber-band
+// drags, on either surface, at 465x377 and at 3840x2160, the window's pixels
+// read back from the server are the surface's, the image's picture where the
+// shown image covers the window surface; so they stay through repaints the
+// program did not ask for in the middle of a drag, through a change larger
+// than the memory shared with the server, and the shared memory ends with
+// the program. The pixels are read on Qt's own connection, after every request
+// the program sent; the tool windows' places are left out.
+//
+// PLENK_EXPECT_PATH names the way the surfaces must reach the server here (the
+// test runs with and without MIT-SHM); under QT_SCALE_FACTOR=2 each surface
+// pixel is a 2x2 block.
+
+#include "DrawingChecks.h"
+#include "SharedSegments.h"
+#include "TWindowFixture.h"
+#include "TXServer.h"
+
+#include <TApplication.h>
+#include <TBitmap.h>
+#include <TGuard.h>
+#include <TImage.h>
+#include <ufrmApp.h>
+#include <ufrmDraw.h>
+#include <ufrmOutput.h>
+
+#include <QCheckBox>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTest>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr int LinePage = 1;
+constexpr int RectanglePage = 2;
+const QSize Small{465, 377};
+const QSize Large{3840, 2160};
+
+xcb_connection_t* QtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The window's pixels as the server holds them, read on Qt's connection, so
+// after every put the program sent before.
+QImage ServerPixels(QWidget* window)
+{
+    xcb_connection_t* connection = QtConnection();
+    const QSize size = window->size() * window->windowHandle()->devicePixelRatio();
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), 0, 0,
+                      std::uint16_t(size.width()), std::uint16_t(size.height()), ~0u);
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || xcb_get_image_data_length(reply.get()) < size.width() * size.height() * 4)
+        return {};
+    QImage pixels(size, QImage::Format_RGB32);
+    const auto* data = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(pixels.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = 0xff000000u | data[std::size_t(y) * std::size_t(size.width()) + x];
+    }
+    return pixels;
+}
+
+// Each pixel as a scale x scale block.
+QImage Blocks(const QImage& image, int scale)
+{
+    if (scale == 1)
+        return image;
+    QImage blocks(image.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
+        auto* to = reinterpret_cast<QRgb*>(blocks.scanLine(y));
+        for (int x = 0; x < blocks.width(); ++x)
+            to[x] = from[x / scale];
+    }
+    return blocks;
+}
+
+// What the output window shows: the window surface, and the image's picture
+// over it where the image is shown.
+QImage Composed()
+{
+    QImage shown = frmOutput->SurfaceImage().copy();
+    const TImage* image = frmOutput->Image1;
+    if (image->isVisible() && image->Picture()) {
+        QPainter painter(&shown);
+        painter.setClipRect(image->geometry());
+        painter.drawImage(image->pos(), image->Picture()->Image());
+    }
+    return Blocks(shown, int(frmOutput->windowHandle()->devicePixelRatio()));
+}
+
+} // namespace
+
+class tst_E2EPresent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pathIsTheExpectedOne();
+    void randomDragsShowTheSurface_data();
+    void randomDragsShowTheSurface();
+    void pictureLargerThanTheSharedMemory();
+    void repaintsInTheMiddleOfADrag();
+    void sharedMemoryEndsWithTheProgram();
+
+private:
+    // Empty when the server shows what the surfaces hold, outside the tool
+    // windows and the cover; else where it does not.
+    QString Mismatch() const;
+    void SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent);
+
+    TXServer FX;
+    std::optional<TWindowFixture> FFixture;
+    std::unique_ptr<TPointer> FPointer;
+    QRect FCover;
+};
+
+#define VERIFY_SHOWN(what)                                                                         \
+    do {                                                                                           \
+        const QString mismatch = Mismatch();                                                       \
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QString(what) + QStringLiteral(": ") + mismatch)); \
+    } while (false)
+
+void tst_E2EPresent::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // The real pointer rests where no window will be.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    FX.MoveTo(screen.bottomRight());
+}
+
+void tst_E2EPresent::init()
+{
+    FFixture.emplace().StartProgram();
+    ShowOutput();
+    FPointer = std::make_unique<TPointer>(frmOutput);
+    FCover = {};
+}
+
+void tst_E2EPresent::cleanup()
+{
+    FPointer.reset();
+    const QStringList reports = TWindowFixture::End(FFixture);
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
+}
+
+QString tst_E2EPresent::Mismatch() const
+{
+    const QImage shown = ServerPixels(frmOutput);
+    const QImage expected = Composed();
+    if (shown.size() != expected.size())
+        return QStringLiteral("%1x%2 pixels read back for a %3x%4 window")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    const qreal scale = frmOutput->windowHandle()->devicePixelRatio();
+    const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
+    QRegion hidden;
+    for (const QWidget* tool :
+         {static_cast<QWidget*>(DrawForm()), static_cast<QWidget*>(frmOutput->AppForm())}) {
+        if (tool->isVisible())
+            hidden += tool->frameGeometry().translated(-origin);
+    }
+    hidden += FCover.translated(-origin);
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x) {
+            if (a[x] != b[x] && !hidden.contains(QPoint(int(x / scale), int(y / scale))))
+                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a[x] & 0xffffff, 6, 16, QLatin1Char('0'))
+                    .arg(b[x] & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
+    }
+    return {};
+}
+
+void tst_E2EPresent::SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent)
+{
+    if (size != frmOutput->size()) {
+        frmOutput->setGeometry(QRect(QPoint(0, 0), size));
+        QTRY_COMPARE(frmOutput->SurfaceImage().size(), size);
+    }
+    TfrmDraw* draw = DrawForm();
+    draw->PageControl1->setCurrentIndex(page);
+    draw->chkRubber->setChecked(true);
+    if (imageShown) {
+        ClickControl(draw->chkImage);
+        // The first move over the shown image gives it its picture.
+        FPointer->Move(QPoint(100, 100));
+    }
+    if (imageCurrent)
+        FPointer->Click(Qt::LeftButton, QPoint(100, 100));
+    Settle();
+    QCOMPARE(draw->CurrentCanvas(),
+             imageCurrent ? &frmOutput->Image1->Canvas() : &frmOutput->Canvas());
+}
+
+void tst_E2EPresent::pathIsTheExpectedOne()
+{
+    const QString expected = qEnvironmentVariable("PLENK_EXPECT_PATH");
+    QVERIFY2(!expected.isEmpty(), "PLENK_EXPECT_PATH names the expected path");
+    QCOMPARE(QString::fromLatin1(frmOutput->PresentationPath()), expected);
+}
+
+void tst_E2EPresent::randomDragsShowTheSurface_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("imageShown");
+    QTest::addColumn<bool>("imageCurrent");
+    QTest::addColumn<int>("drags");
+    // Where the presses land (on the image, or on the window beside it) and
+    // where the pointer jumps to.
+    QTest::addColumn<QRect>("presses");
+    QTest::addColumn<QRect>("jumps");
+
+    const QRect small(QPoint(0, 0), Small);
+    const QRect large(QPoint(0, 0), Large);
+    const QRect nearImage(0, 0, 2 * Small.width(), 2 * Small.height());
+    const QRect besideImage(Small.width(), 0, Small.width(), 2 * Small.height());
+    // clang-format off
+    QTest::newRow("465x377 window surface") << Small << false << false << 12 << small << small;
+    QTest::newRow("465x377 image") << Small << true << true << 12 << small << small;
+    QTest::newRow("3840x2160 window surface") << Large << false << false << 5 << large << large;
+    QTest::newRow("3840x2160 image") << Large << true << true << 4 << small << large;
+    QTest::newRow("3840x2160 window surface, the image shown")
+        << Large << true << false << 6 << besideImage << nearImage;
+    // clang-format on
+}
+
+// Each drag picks a page (line or rectangle), a pen width and a press point,
+// then jumps and creeps around before the release; the server's pixels are checked after the press,
+// every move and the release.
+void tst_E2EPresent::randomDragsShowTheSurface()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, imageShown);
+    QFETCH(bool, imageCurrent);
+    QFETCH(int, drags);
+    QFETCH(QRect, presses);
+    QFETCH(QRect, jumps);
+    QRandomGenerator random(qHash(QByteArray(QTest::currentDataTag())));
+    SetUpDrag(size, LinePage, imageShown, imageCurrent);
+    VERIFY_SHOWN("before the first drag");
+
+    // Past the window's edges too.
+    const QRect reach = jumps.adjusted(-60, -60, 60, 60);
+    const auto anywhere = [&](const QRect& area) {
+        return QPoint(area.left() + random.bounded(area.width()),
+                      area.top() + random.bounded(area.height()));
+    };
+    for (int drag = 0; drag < drags; ++drag) {
+        DrawForm()->PageControl1->setCurrentIndex(random.bounded(2) ? LinePage : RectanglePage);
+        const int widths[] = {1, 2, 5, 20};
+        DrawForm()->CurrentCanvas()->Pen().SetWidth(widths[random.bounded(4)]);
+        QPoint at = anywhere(presses);
+        FPointer->Press(Qt::LeftButton, at);
+        VERIFY_SHOWN(QStringLiteral("drag %1, press at %2,%3").arg(drag).arg(at.x()).arg(at.y()));
+        const int moves = 6 + random.bounded(8);
+        for (int move = 0; move < moves; ++move) {
+            at = random.bounded(3) == 0
+                     ? anywhere(reach)
+                     : at + QPoint(random.bounded(-40, 41), random.bounded(-40, 41));
+            FPointer->Move(at);
+            VERIFY_SHOWN(QStringLiteral("drag %1, move %2 to %3,%4")
+                             .arg(drag)
+                             .arg(move)
+                             .arg(at.x())
+                             .arg(at.y()));
+        }
+        FPointer->Release(Qt::LeftButton, at);
+        VERIFY_SHOWN(QStringLiteral("drag %1, release").arg(drag));
+    }
+}
+
+// One handler stretches a picture over the whole 4K window surface twice, a
+// change of 32 MiB each, many times the memory shared with the server, which
+// the copies pass through again and again before the server has read them
+// all; and on the plain path many times the largest request.
+void tst_E2EPresent::pictureLargerThanTheSharedMemory()
+{
+    SetUpDrag(Large, RectanglePage, false, false);
+    QImage gradient(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            gradient.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) & 255));
+    TBitmap picture;
+    picture.SetImage(gradient);
+    RunGuarded([&] {
+        frmOutput->Canvas().StretchDraw({0, 0, Large.width(), Large.height()}, &picture);
+        frmOutput->Canvas().StretchDraw({Large.width(), Large.height(), 0, 0}, &picture);
+    });
+    VERIFY_SHOWN("the stretched picture");
+}
+
+// A drag goes on while the window is uncovered, the image shown and hidden and
+// the window enlarged, each a repaint the program did not ask for; whatever
+// the surface holds after each of them and after every step, the server shows.
+void tst_E2EPresent::repaintsInTheMiddleOfADrag()
+{
+    SetUpDrag(Small, RectanglePage, false, false);
+    frmOutput->Image1->Canvas().Rectangle(10, 10, 200, 150);
+    QPoint at(60, 50);
+    FPointer->Press(Qt::LeftButton, at);
+    // Where the first step the server does not show went wrong; empty if none.
+    const auto creep = [&](int steps, QPoint by) {
+        for (int i = 0; i < steps; ++i) {
+            at += by;
+            FPointer->Move(at);
+            if (const QString mismatch = Mismatch(); !mismatch.isEmpty())
+                return QStringLiteral("the drag at %1,%2: %3")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(mismatch);
+        }
+        return QString();
+    };
+    QCOMPARE(creep(5, {17, 11}), QString());
+
+    const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
+    FCover = QRect(origin + QPoint(80, 60), QSize(200, 150));
+    // The server counts in device pixels.
+    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
+    const TXServer::TWindowId cover =
+        FX.ShowCover(QRect(FCover.topLeft() * scale, FCover.size() * scale));
+    QCOMPARE(creep(3, {9, 7}), QString());
+    FX.HideCover(cover);
+    FCover = {};
+    QTRY_VERIFY2(Mismatch().isEmpty(), qPrintable("after the uncovering: " + Mismatch()));
+    QCOMPARE(creep(3, {-13, 5}), QString());
+
+    DrawForm()->chkImage->setChecked(true);
+    QTRY_VERIFY2(Mismatch().isEmpty(), qPrintable("the image shown: " + Mismatch()));
+    QCOMPARE(creep(3, {11, -9}), QString());
+    DrawForm()->chkImage->setChecked(false);
+    QTRY_VERIFY2(Mismatch().isEmpty(), qPrintable("the image hidden: " + Mismatch()));
+    QCOMPARE(creep(3, {7, 3}), QString());
+
+    frmOutput->resize(700, 520);
+    QTRY_COMPARE(frmOutput->SurfaceImage().size(), QSize(700, 520));
+    QTRY_VERIFY2(Mismatch().isEmpty(), qPrintable("the window enlarged: " + Mismatch()));
+    QCOMPARE(creep(6, {37, 29}), QString());
+    FPointer->Release(Qt::LeftButton, at);
+    VERIFY_SHOWN("the release");
+}
+
+// The program's one segment is mapped by it and by the server while it runs,
+// and by neither once it has ended.
+void tst_E2EPresent::sharedMemoryEndsWithTheProgram()
+{
+    using SharedSegments::Mappings;
+    using SharedSegments::PresentName;
+    const int segments =
+        qEnvironmentVariable("PLENK_EXPECT_PATH").contains(u"shared memory") ? 1 : 0;
+    const QString server = SharedSegments::XServer();
+    QVERIFY2(!server.isEmpty(), "the X server's process was not found");
+    frmOutput->Canvas().Rectangle(10, 10, 100, 100);
+    VERIFY_SHOWN("the rectangle");
+    QCOMPARE(Mappings(QStringLiteral("self"), PresentName), segments);
+    QCOMPARE(Mappings(server, PresentName), segments);
+
+    FFixture->EndApplication();
+    free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
+    QCOMPARE(Mappings(QStringLiteral("self"), PresentName), 0);
+    QCOMPARE(Mappings(server, PresentName), 0);
+}
+
+QTEST_MAIN(tst_E2EPresent)
+#include "tst_e2e_present.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <xcb/xcb.h>
+
+// One way of putting pixels of an RGB32 image on an X window whose visual takes
+// them as they are (depth 24, 32 bits a pixel, the host's byte order).
+class TXcbPut
+{
+public:
+    virtual ~TXcbPut() = default;
+
+    virtual const char* Name() const = 0;
+
+    // Sends the requests that put `source` of `pixels` at `target` of `window`;
+    // `source` lies inside the image. Nothing waits for the server, and what
+    // was sent no longer depends on `pixels`.
+    virtual void Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels,
+                     const QRect& source, QPoint target) = 0;
+};
