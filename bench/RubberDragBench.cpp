@@ -11,8 +11,11 @@
 //
 // Runs on Qt's offscreen platform unless the caller chose another.
 
+#include "PixelChecks.h"
 #include "ReferenceLoops.h"
 #include "TBenchSurface.h"
+#include "TPairClock.h"
+#include "TSurfaceForm.h"
 
 #include <TForm.h>
 #include <TGuard.h>
@@ -21,7 +24,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -35,9 +37,6 @@ constexpr QSize Small(465, 377);
 constexpr QSize Large(3840, 2160);
 constexpr int Moves = 500;
 constexpr QPoint PressPoint(40, 30);
-// Allowed pixel disagreement between canvas and reference (rounding of wide
-// line edges), as a fraction of the pixels the reference changes.
-constexpr double PixelTolerance = 0.02;
 
 // The pointer of move i: a Lissajous loop inside the small window, the same
 // on every window size, keeping the rectangle wider and taller than two
@@ -48,25 +47,6 @@ QPoint Pointer(int i)
     return {int(std::lround(270 + 160 * std::sin(3 * t))),
             int(std::lround(220 + 120 * std::sin(2 * t)))};
 }
-
-double Timed(const std::function<void()>& step)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    step();
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A window whose whole client area is the window surface.
-class TSurfaceForm : public TForm
-{
-public:
-    explicit TSurfaceForm(TForm* owner)
-        : TForm(owner)
-    {
-    }
-};
 
 // The drawing window on the Line or Rectangle page with RubberBand ticked,
 // drawing on a shown window surface of one size with a NotXor-ready pen.
@@ -185,18 +165,6 @@ private:
     std::vector<std::vector<TRowSpan>> FSpans;
 };
 
-qsizetype DifferingPixels(const QImage& a, const QImage& b)
-{
-    qsizetype count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const quint32*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const quint32*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += ((rowA[x] ^ rowB[x]) & 0xffffffu) != 0;
-    }
-    return count;
-}
-
 // Before timing: after the same moves, the canvas and the reference have
 // changed the same pixels of a white surface.
 bool ReferenceMatches(benchmark::State& state, QSize size, int page, int width)
@@ -210,23 +178,7 @@ bool ReferenceMatches(benchmark::State& state, QSize size, int page, int width)
         reference.Move(i);
         QCoreApplication::sendPostedEvents();
     }
-    const qsizetype touched = DifferingPixels(white, reference.Pixels());
-    const qsizetype differing = DifferingPixels(rig.Pixels(), reference.Pixels());
-    if (touched > 0 && double(differing) <= PixelTolerance * double(touched))
-        return true;
-    const std::string message = "the reference differs from the canvas in " +
-                                std::to_string(differing) + " of its " + std::to_string(touched) +
-                                " pixels";
-    state.SkipWithError(message.c_str());
-    return false;
-}
-
-void Report(benchmark::State& state, double subject, double reference, double target)
-{
-    state.counters["ref"] =
-        benchmark::Counter(reference / Moves, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = subject / reference;
-    state.counters["target"] = target;
+    return SameChange(state, white, rig.Pixels(), reference.Pixels());
 }
 
 // Time per move of the drag's moves, the paints in between untimed.
@@ -239,28 +191,19 @@ void RubberDragMoves(benchmark::State& state)
         return;
     TDragRig rig(size, page, width);
     TReferenceDrag reference(size, page, width);
-    double subjectTotal = 0;
-    double referenceTotal = 0;
-    bool referenceFirst = false;
+    TPairClock clock;
     for (auto _ : state) {
         double seconds = 0;
         rig.Press();
         for (int i = 0; i < Moves; ++i) {
-            // Alternate the order, so neither always finds the caches the other left.
-            if (referenceFirst)
-                referenceTotal += Timed([&] { reference.Move(i); });
-            seconds += Timed([&] { rig.Move(i); });
-            if (!referenceFirst)
-                referenceTotal += Timed([&] { reference.Move(i); });
+            seconds += clock.Time([&] { rig.Move(i); }, [&] { reference.Move(i); });
             QCoreApplication::sendPostedEvents();
         }
         rig.Release();
         QCoreApplication::sendPostedEvents();
-        referenceFirst = !referenceFirst;
-        subjectTotal += seconds;
         state.SetIterationTime(seconds / Moves);
     }
-    Report(state, subjectTotal, referenceTotal, 3);
+    clock.Report(state, 3, Moves);
 }
 
 // Time per move of the whole drag with its paints, 4K against the small window.
@@ -270,20 +213,10 @@ void RubberDragScale(benchmark::State& state)
     const int width = int(state.range(1));
     TDragRig big(Large, page, width);
     TDragRig little(Small, page, width);
-    double subjectTotal = 0;
-    double referenceTotal = 0;
-    bool referenceFirst = false;
-    for (auto _ : state) {
-        if (referenceFirst)
-            referenceTotal += Timed([&] { little.Drag(); });
-        const double seconds = Timed([&] { big.Drag(); });
-        if (!referenceFirst)
-            referenceTotal += Timed([&] { little.Drag(); });
-        referenceFirst = !referenceFirst;
-        subjectTotal += seconds;
-        state.SetIterationTime(seconds / Moves);
-    }
-    Report(state, subjectTotal, referenceTotal, 2);
+    TPairClock clock;
+    for (auto _ : state)
+        state.SetIterationTime(clock.Time([&] { big.Drag(); }, [&] { little.Drag(); }) / Moves);
+    clock.Report(state, 2, Moves);
 }
 
 } // namespace

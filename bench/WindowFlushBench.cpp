@@ -10,8 +10,9 @@
 // Needs an X server with a screen of at least 3840x2160 (scripts/run-bench
 // starts one); always runs on Qt's xcb platform.
 
-#include "TNativeOutline.h"
+#include "TNativePen.h"
 #include "TRatioReporter.h"
+#include "TSurfaceForm.h"
 #include "WindowTiming.h"
 
 #include <Raster.h>
@@ -59,16 +60,6 @@ public:
 private:
     QRect FOutlines[2];
     int FStep = 1;
-};
-
-// A form whose whole client area is the window surface.
-class TSurfaceForm : public TForm
-{
-public:
-    explicit TSurfaceForm(TForm* owner)
-        : TForm(owner)
-    {
-    }
 };
 
 // A window surface shown at a place on the X server, drawing with a NotXor pen
@@ -128,23 +119,9 @@ private:
     TDrag FDrag;
 };
 
-qsizetype DifferingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return qsizetype(a.width()) * a.height();
-    qsizetype count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += ((rowA[x] ^ rowB[x]) & 0xffffffu) != 0;
-    }
-    return count;
-}
-
 // The server shows the backing image, and one step later still: the step's
 // pixels reach the server before it ends.
-bool StepShown(benchmark::State& state, TSurfaceWindow& window, const TNativeOutline& server)
+bool StepShown(benchmark::State& state, TSurfaceWindow& window, const TNativePen& server)
 {
     if (DifferingPixels(server.Grab(window.Size()), window.Backing()) != 0)
         return Fail(state, "the window does not show its backing image");
@@ -156,12 +133,12 @@ bool StepShown(benchmark::State& state, TSurfaceWindow& window, const TNativeOut
 
 // After a Qt step, a native step of the same outline restores what the server
 // showed before: so both put exactly the outline's pixels on the screen.
-bool SameOutline(benchmark::State& state, TSurfaceWindow& window, TNativeOutline& native)
+bool SameOutline(benchmark::State& state, TSurfaceWindow& window, TNativePen& native)
 {
     const QImage before = native.Grab(window.Size());
     if (!StepShown(state, window, native))
         return false;
-    native.Draw(window.LastOutline());
+    native.Outline(window.LastOutline());
     const qsizetype differing = DifferingPixels(native.Grab(window.Size()), before);
     if (differing != 0)
         return Fail(state, "the native outline differs from the canvas in " +
@@ -178,11 +155,11 @@ void WindowRubberBand(benchmark::State& state)
     if (!ScreenHolds(state, size))
         return;
     TSurfaceWindow window(QRect(QPoint(0, 0), size));
-    TNativeOutline native(window.WindowId(), Raster::ToPixel(PenColor));
+    TNativePen native(window.WindowId(), Raster::ToPixel(PenColor));
     if (!window.Settle(state) || !SameOutline(state, window, native))
         return;
     const auto step = [&] { window.Step(); };
-    const auto nativeStep = [&, drag = TDrag(size)]() mutable { native.Draw(drag.Next()); };
+    const auto nativeStep = [&, drag = TDrag(size)]() mutable { native.Outline(drag.Next()); };
     RunWindowPair(state, step, nativeStep, Target);
 }
 
@@ -195,11 +172,11 @@ void WindowRubberBandScale(benchmark::State& state)
     // Each checked before the other is shown: a covered part of a window has no
     // defined pixels to read back.
     TSurfaceWindow big(QRect(QPoint(0, 0), Large));
-    const TNativeOutline server(big.WindowId(), 0);
+    const TNativePen server(big.WindowId(), 0);
     if (!big.Settle(state) || !StepShown(state, big, server))
         return;
     TSurfaceWindow little(QRect(QPoint(1500, 800), Small));
-    if (!little.Settle(state) || !StepShown(state, little, TNativeOutline(little.WindowId(), 0)))
+    if (!little.Settle(state) || !StepShown(state, little, TNativePen(little.WindowId(), 0)))
         return;
     const auto bigStep = [&] { big.Step(); };
     const auto littleStep = [&] { little.Step(); };
@@ -218,10 +195,12 @@ void WindowRubberBandScaleNative(benchmark::State& state)
     TSurfaceWindow little(QRect(QPoint(1500, 800), Small));
     if (!little.Settle(state))
         return;
-    TNativeOutline bigNative(big.WindowId(), Raster::ToPixel(PenColor));
-    TNativeOutline littleNative(little.WindowId(), Raster::ToPixel(PenColor));
-    const auto bigStep = [&, drag = TDrag(Large)]() mutable { bigNative.Draw(drag.Next()); };
-    const auto littleStep = [&, drag = TDrag(Small)]() mutable { littleNative.Draw(drag.Next()); };
+    TNativePen bigNative(big.WindowId(), Raster::ToPixel(PenColor));
+    TNativePen littleNative(little.WindowId(), Raster::ToPixel(PenColor));
+    const auto bigStep = [&, drag = TDrag(Large)]() mutable { bigNative.Outline(drag.Next()); };
+    const auto littleStep = [&, drag = TDrag(Small)]() mutable {
+        littleNative.Outline(drag.Next());
+    };
     RunWindowPair(state, bigStep, littleStep, 0);
 }
 

@@ -3,10 +3,11 @@
 // screen check and the paired timing of a step against the X server's own
 // drawing.
 
+#include "PixelChecks.h"
+
 #include <QSize>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <string>
 
 struct _XDisplay;
 
@@ -14,8 +15,6 @@ struct _XDisplay;
 // connection has sent.
 _XDisplay* QtDisplay();
 
-// Marks the benchmark failed with the message; false.
-bool Fail(benchmark::State& state, const std::string& message);
 // Whether the screen holds a window of this size at its top-left.
 bool ScreenHolds(benchmark::State& state, QSize size);
 

@@ -7,8 +7,7 @@
 // joins) on the same window, a quarter of the way down where the animation
 // does not run, with one round trip.
 
-#include "TNativeLines.h"
-#include "TNativeOutline.h"
+#include "TNativePen.h"
 #include "TRunningWiggle.h"
 #include "WindowTiming.h"
 
@@ -69,24 +68,24 @@ void WindowWiggleStep(benchmark::State& state)
     // animation runs along, which the tool windows do not cover.
     wiggle.Step();
     RoundTrip(display);
-    const TNativeOutline server(wiggle.OutputWindow(), 0);
+    const TNativePen server(wiggle.OutputWindow(), 0);
     const QRect band(0, size.height() / 2 - 20, size.width(), 30);
     if (server.Grab(size).copy(band) != wiggle.Surface().copy(band)) {
         Fail(state, "the window does not show the surface after a step");
         return;
     }
-    TNativeLines native(wiggle.OutputWindow(), 0, 5);
+    TNativePen native(wiggle.OutputWindow(), 0, 5);
     if (!native.Connected()) {
         Fail(state, "no X server for the native lines");
         return;
     }
     TWiggleFigures figures(size.width(), size.height() / 4);
-    native.Draw({figures.Flat()});
+    native.Lines({figures.Flat()});
     const auto step = [&] {
         wiggle.Step();
         RoundTrip(display);
     };
-    const auto nativeStep = [&] { native.Draw(figures.Next()); };
+    const auto nativeStep = [&] { native.Lines(figures.Next()); };
     RunWindowPair(state, step, nativeStep, Target);
 }
 

@@ -1,4 +1,4 @@
-#include "TNativeOutline.h"
+#include "TNativePen.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -8,7 +8,7 @@ void RoundTrip(Display* display)
     XSync(display, False);
 }
 
-TNativeOutline::TNativeOutline(unsigned long window, quint32 pen)
+TNativePen::TNativePen(unsigned long window, quint32 pen, int width)
     : FDisplay(XOpenDisplay(nullptr))
     , FWindow(window)
 {
@@ -17,13 +17,17 @@ TNativeOutline::TNativeOutline(unsigned long window, quint32 pen)
     XGCValues values{};
     values.function = GXequiv;
     values.foreground = pen & 0xffffffu;
-    values.line_width = 0;
+    values.line_width = width;
+    values.cap_style = CapRound;
+    values.join_style = JoinRound;
     values.graphics_exposures = False;
     FGC = XCreateGC(FDisplay, FWindow,
-                    GCFunction | GCForeground | GCLineWidth | GCGraphicsExposures, &values);
+                    GCFunction | GCForeground | GCLineWidth | GCCapStyle | GCJoinStyle |
+                        GCGraphicsExposures,
+                    &values);
 }
 
-TNativeOutline::~TNativeOutline()
+TNativePen::~TNativePen()
 {
     if (!FDisplay)
         return;
@@ -31,14 +35,25 @@ TNativeOutline::~TNativeOutline()
     XCloseDisplay(FDisplay);
 }
 
-void TNativeOutline::Draw(const QRect& area)
+void TNativePen::Outline(const QRect& area)
 {
     XDrawRectangle(FDisplay, FWindow, FGC, area.x(), area.y(), unsigned(area.width() - 1),
                    unsigned(area.height() - 1));
     XSync(FDisplay, False);
 }
 
-QImage TNativeOutline::Grab(QSize size) const
+void TNativePen::Lines(const std::vector<QPolygon>& figures)
+{
+    for (const QPolygon& figure : figures) {
+        std::vector<XPoint> points;
+        for (const QPoint& point : figure)
+            points.push_back({short(point.x()), short(point.y())});
+        XDrawLines(FDisplay, FWindow, FGC, points.data(), int(points.size()), CoordModeOrigin);
+    }
+    XSync(FDisplay, False);
+}
+
+QImage TNativePen::Grab(QSize size) const
 {
     if (!FDisplay)
         return {};

@@ -1,0 +1,27 @@
+#pragma once
+// Times a step of the code under test next to a step of its reference in the
+// same iterations, so that machine noise hits both alike.
+
+#include <benchmark/benchmark.h>
+#include <functional>
+
+// The seconds one step takes.
+double Timed(const std::function<void()>& step);
+
+class TPairClock
+{
+public:
+    // Runs one step of each, in the other order than the call before, so that
+    // neither always finds the caches the other left. Returns the subject's
+    // seconds.
+    double Time(const std::function<void()>& subject, const std::function<void()>& reference);
+
+    // The reference's time per step of an iteration ("ref", seconds), the ratio
+    // and, when there is one, the target the ratio must meet.
+    void Report(benchmark::State& state, double target, int stepsPerIteration = 1) const;
+
+private:
+    bool FReferenceFirst = false;
+    double FSubjectTotal = 0;
+    double FReferenceTotal = 0;
+};
