@@ -26,8 +26,8 @@ double TPairClock::Time(const std::function<void()>& subject,
 
 void TPairClock::Report(benchmark::State& state, double target, int stepsPerIteration) const
 {
-    state.counters["ref"] = benchmark::Counter(FReferenceTotal / stepsPerIteration,
-                                               benchmark::Counter::kAvgIterations);
+    state.counters["ref"] =
+        benchmark::Counter(FReferenceTotal / stepsPerIteration, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = FSubjectTotal / FReferenceTotal;
     if (target > 0)
         state.counters["target"] = target;
