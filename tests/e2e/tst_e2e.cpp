@@ -152,7 +152,8 @@ void tst_E2E::sixTabLabelsSideBySide()
         }
     }
     QVERIFY2(FTabCentres.size() == 6, qPrintable(QStringLiteral("gaps between labels: ") + gaps));
-    QVERIFY(dark.back() < 305);
+    // A label cut off by the page control's right edge would reach its last column.
+    QVERIFY2(dark.back() < strip.width() - 1, "the last tab's label runs into the edge");
 }
 
 void tst_E2E::lineAndRectangleOnTheWindowSurface()
