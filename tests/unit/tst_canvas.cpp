@@ -182,6 +182,7 @@ private slots:
     void textIsDrawnAsTyped();
     void extremeCoordinates();
     void reportedRegionCoversChanges();
+    void rectangleReportsExactlyItsPixels();
 };
 
 void tst_Canvas::newAttributes()
@@ -1151,6 +1152,41 @@ void tst_Canvas::reportedRegionCoversChanges()
     for (const QRect& r : diagonal.Reported)
         area += qint64(r.width()) * r.height();
     QVERIFY(area < 400 * 300 / 10);
+}
+
+void tst_Canvas::rectangleReportsExactlyItsPixels()
+{
+    // Under pmNot every pixel a rectangle draws changes, so its report can be
+    // checked both ways; and it must be in the form QRegion's own unions give,
+    // which its comparisons and later unions expect.
+    for (const TFigure& figure : Figures()) {
+        if (!QByteArray(figure.Name).startsWith("rectangle"))
+            continue;
+        for (int width : {1, 6, 30})
+            for (TPenStyle pen : {psSolid, psDash, psClear})
+                for (TBrushStyle brush : {bsClear, bsSolid}) {
+                    const QImage before = Noise(60, 60, 4);
+                    TFixture f(before);
+                    f.Canvas.Pen().SetWidth(width);
+                    f.Canvas.Pen().SetStyle(pen);
+                    f.Canvas.Pen().SetMode(pmNot);
+                    f.Canvas.Brush().SetStyle(brush);
+                    figure.Draw(f.Canvas);
+                    const QString what = QStringLiteral("%1, width %2, pen %3, brush %4")
+                                             .arg(figure.Name)
+                                             .arg(width)
+                                             .arg(int(pen))
+                                             .arg(int(brush));
+                    const QRegion changed = Changes(before, f.Image);
+                    if (pen != psDash)
+                        QVERIFY2((f.Reported ^ changed).isEmpty(), qPrintable(what));
+                    QVERIFY2((changed - f.Reported).isEmpty(), qPrintable(what));
+                    QRegion united;
+                    for (const QRect& r : f.Reported)
+                        united += r;
+                    QVERIFY2(f.Reported == united, qPrintable(what));
+                }
+    }
 }
 
 QTEST_MAIN(tst_Canvas)
