@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -83,14 +84,22 @@ private:
 
 // Collects touched rows top to bottom or bottom to top, and gives them back as
 // a region of bounding boxes of bands of rows: few rectangles, close to the pixels.
+// A region is built row by row (Add) or band by band (AddBand), not both.
 class TRegionBuilder
 {
 public:
+    static constexpr int BandRows = 16;
+    // Rows from y to the end of its band, y included, going down (step 1) or up (-1).
+    static int RowsLeftInBand(int y, int step)
+    {
+        return step > 0 ? BandRows - y % BandRows : y % BandRows + 1;
+    }
+
     void Add(int y, int x0, int x1) // columns x0 .. x1-1 of row y
     {
-        if (y >> BandShift != FBand) {
+        if (y / BandRows != FBand) {
             Flush();
-            FBand = y >> BandShift;
+            FBand = y / BandRows;
             FTop = FBottom = y;
             FLeft = x0;
             FRight = x1;
@@ -101,28 +110,20 @@ public:
         FLeft = std::min(FLeft, x0);
         FRight = std::max(FRight, x1);
     }
-    // For a monotone run of single pixels, as a thin line makes: only the first
-    // and last pixel of each band need to be seen.
-    void AddPixel(int x, int y)
+    // The box of one band spanned by two of its pixels, as a monotone run of
+    // single pixels (a thin line) is between its first and last pixel there.
+    void AddBand(TPoint a, TPoint b)
     {
-        if (y >> BandShift != FBand) {
-            Add(y, x, x + 1);
-            FFirstX = x;
-            return;
-        }
-        FTop = std::min(FTop, y);
-        FBottom = std::max(FBottom, y);
-        FLeft = std::min(FFirstX, x);
-        FRight = std::max(FFirstX, x) + 1;
+        FRects.append(QRect(QPoint(std::min(a.X, b.X), std::min(a.Y, b.Y)),
+                            QPoint(std::max(a.X, b.X), std::max(a.Y, b.Y))));
     }
     QRegion Take();
 
 private:
-    static constexpr int BandShift = 4;
-    int FFirstX = 0;
     void Flush();
 
-    std::vector<QRect> FRects;
+    // Enough for a line across a window of 1000 rows without the heap.
+    QVarLengthArray<QRect, 64> FRects;
     int FBand = -1;
     int FTop = 0, FBottom = 0, FLeft = 0, FRight = 0;
 };

@@ -16,6 +16,7 @@ namespace Raster {
 // takes 2 * span * span, up to 2^65; a stretched picture's source index takes a target span
 // of up to 2^33 times a picture side of up to 2^31. A double would round them.
 __extension__ using TInt128 = __int128;
+__extension__ using TUInt128 = unsigned __int128;
 
 inline constexpr TPixel Alpha = 0xFF000000u;
 
@@ -88,6 +89,8 @@ public:
     {
     }
     TPixel* Row(int y) const { return reinterpret_cast<TPixel*>(FBits + y * FStride); }
+    // From a pixel to the one below; RGB32 rows hold whole pixels.
+    qsizetype Stride() const { return FStride / qsizetype(sizeof(TPixel)); }
 
 private:
     uchar* FBits;
@@ -107,12 +110,15 @@ void SolidRow(TPixel* p, int n, TPixel P)
     }
 }
 
-inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0
+inline TInt128 FloorQuotient(TInt128 a, TInt128 b) // b > 0
 {
-    TInt128 q = a / b;
-    if (a % b != 0 && a < 0)
-        --q;
-    return std::int64_t(q);
+    const TInt128 q = a / b;
+    return q * b > a ? q - 1 : q;
+}
+
+inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0, the quotient within 64 bits
+{
+    return std::int64_t(FloorQuotient(a, b));
 }
 
 inline std::int64_t CeilDiv(TInt128 a, TInt128 b) // b > 0

@@ -33,7 +33,7 @@ TDash::TDash(TPenStyle style, int unit)
 void TRegionBuilder::Flush()
 {
     if (FBand >= 0)
-        FRects.emplace_back(FLeft, FTop, FRight - FLeft, FBottom - FTop + 1);
+        FRects.append(QRect(FLeft, FTop, FRight - FLeft, FBottom - FTop + 1));
 }
 
 QRegion TRegionBuilder::Take()
@@ -52,15 +52,19 @@ namespace {
 
 // Bresenham pixels from a to b, both included, visiting only those inside the
 // image: the step range is solved from the clip bounds, never walked to.
+// plot(pixel, i) combines step i's pixel (or skips it, for a dash); touched gets
+// each band of rows as the box of its first and last step, which bound the
+// band's pixels as the line is monotone on both axes.
 template <class Plot>
-void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
+void ThinLine(const TPixels& pixels, QSize size, TPoint a, TPoint b, Plot plot,
+              TRegionBuilder& touched)
 {
     const std::int64_t dx = std::int64_t(b.X) - a.X, dy = std::int64_t(b.Y) - a.Y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t major0 = xMajor ? a.X : a.Y, minor0 = xMajor ? a.Y : a.X;
     const std::int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
-    const std::int64_t majorSize = xMajor ? image.width() : image.height();
-    const std::int64_t minorSize = xMajor ? image.height() : image.width();
+    const std::int64_t majorSize = xMajor ? size.width() : size.height();
+    const std::int64_t minorSize = xMajor ? size.height() : size.width();
     const std::int64_t sMajor = dMajor < 0 ? -1 : 1, sMinor = dMinor < 0 ? -1 : 1;
     const std::int64_t run = std::abs(dMajor), rise = std::abs(dMinor);
 
@@ -103,22 +107,43 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
     const std::int64_t twoRun = 2 * std::max<std::int64_t>(run, 1), twoRise = 2 * rise;
     const TInt128 num = TInt128(2) * lo * rise + run;
     const std::int64_t q = std::int64_t(num / twoRun), rem = std::int64_t(num % twoRun);
-    // Everything inside the clip fits an int from here on.
+    // Everything inside the clip fits an int from here on. The walk steps a
+    // pointer through the pixels, and counts the rows left in the builder's band
+    // instead of looking at each pixel's row.
     const auto walk = [&](auto xMajorTag) {
-        int major = int(major0 + sMajor * lo), minor = int(minor0 + sMinor * q);
+        constexpr bool alongX = decltype(xMajorTag)::value;
+        const auto at = [](std::int64_t major, int minor) {
+            return alongX ? TPoint{int(major), minor} : TPoint{minor, int(major)};
+        };
         const int stepMajor = int(sMajor), stepMinor = int(sMinor);
+        int minor = int(minor0 + sMinor * q);
+        TPoint first = at(major0 + sMajor * lo, minor);
+        TPixel* p = pixels.Row(first.Y) + first.X;
+        const qsizetype stride = pixels.Stride();
+        const qsizetype majorStep = alongX ? stepMajor : stepMajor * stride;
+        const qsizetype minorStep = alongX ? stepMinor * stride : stepMinor;
+        int rowsLeft = TRegionBuilder::RowsLeftInBand(first.Y, alongX ? stepMinor : stepMajor);
         std::int64_t r = rem;
-        for (std::int64_t i = lo; i <= hi; ++i, major += stepMajor) {
-            if constexpr (decltype(xMajorTag)::value)
-                plot(major, minor, i);
-            else
-                plot(minor, major, i);
+        for (std::int64_t i = lo; i < hi; ++i) {
+            plot(*p, i);
+            const int lastMinor = minor;
+            p += majorStep;
             r += twoRise;
+            bool nextRow = !alongX;
             if (r >= twoRun) {
                 r -= twoRun;
+                p += minorStep;
                 minor += stepMinor;
+                nextRow = true;
+            }
+            if (nextRow && --rowsLeft == 0) {
+                touched.AddBand(first, at(major0 + sMajor * i, lastMinor));
+                first = at(major0 + sMajor * (i + 1), minor);
+                rowsLeft = TRegionBuilder::BandRows;
             }
         }
+        plot(*p, hi);
+        touched.AddBand(first, at(major0 + sMajor * hi, minor));
     };
     if (xMajor)
         walk(std::true_type{});
@@ -126,148 +151,347 @@ void ThinLine(const QImage& image, TPoint a, TPoint b, Plot plot)
         walk(std::false_type{});
 }
 
-// An open interval of x, grown by covering others; empty while Lo >= Hi.
-struct TInterval
+// Wide lines are decided in doubled coordinates, where the pixel centres
+// (2x+1, 2y+1), the pen's end points and its radius (the width) are all
+// integers: every test of the pixel rule is then exact, and from one row to the
+// next each bound of a row's span moves by a fixed fraction, which is kept as
+// quotient and remainder instead of being divided out again.
+
+// An inclusive range of x, empty while First > Last.
+struct TSpan
 {
-    double Lo = std::numeric_limits<double>::infinity();
-    double Hi = -std::numeric_limits<double>::infinity();
-    void Cover(double l, double h)
+    std::int64_t First = 1;
+    std::int64_t Last = 0;
+    bool Empty() const { return First > Last; }
+    void Cover(const TSpan& other)
     {
-        if (l < h) {
-            Lo = std::min(Lo, l);
-            Hi = std::max(Hi, h);
-        }
-    }
-};
-
-// Points closer than r to the segment from a to b, for a pen of width 2r with
-// round caps. The terms that do not change from row to row are worked out once.
-struct TCapsule
-{
-    TCapsule(double ax, double ay, double bx, double by, double r)
-        : Ax(ax)
-        , Ay(ay)
-        , Bx(bx)
-        , By(by)
-        , R(r)
-        , Len(std::hypot(bx - ax, by - ay))
-    {
-        if (Len > 0) {
-            Ux = (bx - ax) / Len;
-            Uy = (by - ay) / Len;
-            InvUx = Ux != 0 ? 1 / Ux : 0;
-            InvUy = Uy != 0 ? 1 / Uy : 0;
-        }
-    }
-
-    double Ax, Ay, Bx, By, R, Len;
-    double Ux = 0, Uy = 0;       // unit vector along the segment
-    double InvUx = 0, InvUy = 0; // their inverses, 0 where they are 0
-
-    void CoverDisc(TInterval& out, double cx, double cy, double py) const
-    {
-        const double d = py - cy, h2 = R * R - d * d;
-        if (h2 > 0) {
-            const double h = std::sqrt(h2);
-            out.Cover(cx - h, cx + h);
-        }
-    }
-
-    // Narrows [l, h] to the x with lo <= k*x + c <= hi, given 1/k; k == 0 keeps
-    // all or nothing.
-    static void Restrict(double& l, double& h, double invK, double c, double lo, double hi)
-    {
-        if (invK == 0) {
-            if (!(c >= lo && c <= hi))
-                h = l;
+        if (other.Empty())
+            return;
+        if (Empty()) {
+            *this = other;
             return;
         }
-        double x1 = (lo - c) * invK, x2 = (hi - c) * invK;
-        if (x1 > x2)
-            std::swap(x1, x2);
-        l = std::max(l, x1);
-        h = std::min(h, x2);
-    }
-
-    // The x extent of the capsule on the horizontal line at height py.
-    TInterval At(double py) const
-    {
-        TInterval out;
-        CoverDisc(out, Ax, Ay, py);
-        CoverDisc(out, Bx, By, py);
-        if (Len > 0) {
-            // Along the segment 0 <= s <= Len, across it -R < t < R, both linear in x.
-            double l = -std::numeric_limits<double>::infinity();
-            double h = std::numeric_limits<double>::infinity();
-            const double ey = py - Ay;
-            Restrict(l, h, InvUx, ey * Uy - Ax * Ux, 0, Len);
-            Restrict(l, h, InvUy, -ey * Ux - Ax * Uy, -R, R);
-            out.Cover(l, h);
-        }
-        return out;
-    }
-
-    // Distance along the segment of the point (x, py), clamped to its ends.
-    double Along(double x, double py) const
-    {
-        return std::clamp((x - Ax) * Ux + (py - Ay) * Uy, 0.0, Len);
+        First = std::min(First, other.First);
+        Last = std::max(Last, other.Last);
     }
 };
 
-template <class Plot>
-void WideLine(const QImage& image, TPoint a, TPoint b, int width, Plot plotRow)
+// floor(n / d) for a numerator n that grows by step from one row to the next,
+// its quotient held in TInt.
+template <class TInt>
+class TFloorSteps
 {
-    const double offset = width % 2 ? 0.5 : 0.0;
-    const TCapsule c(a.X + offset, a.Y + offset, b.X + offset, b.Y + offset, width / 2.0);
-    const double top = std::min(c.Ay, c.By) - c.R, bottom = std::max(c.Ay, c.By) + c.R;
-    const int y0 = int(std::clamp(std::floor(top) - 1, 0.0, double(image.height())));
-    const int y1 = int(std::clamp(std::ceil(bottom) + 1, 0.0, double(image.height() - 1)));
-    for (int y = y0; y <= y1; ++y) {
-        const TInterval in = c.At(y + 0.5);
-        if (!(in.Lo < in.Hi))
-            continue;
-        // Pixel x is covered when its centre x + 0.5 lies inside the interval.
-        const double first = std::floor(in.Lo - 0.5) + 1, last = std::ceil(in.Hi - 0.5) - 1;
-        const int x0 = int(std::max(first, 0.0));
-        const int x1 = int(std::min(last, double(image.width() - 1)));
-        if (x0 <= x1)
-            plotRow(y, x0, x1 + 1, c);
+public:
+    TFloorSteps(TInt128 n, std::int64_t d, std::int64_t step) // d > 0
+        : FQuotient(TInt(FloorQuotient(n, d)))
+        , FRest(std::int64_t(n - FloorQuotient(n, d) * d))
+        , FDivisor(d)
+        , FStepQuotient(std::int64_t(FloorQuotient(step, d)))
+        , FStepRest(std::int64_t(step - FloorQuotient(step, d) * d))
+    {
     }
+    template <class TOther>
+    explicit TFloorSteps(const TFloorSteps<TOther>& other)
+        : FQuotient(TInt(other.FQuotient))
+        , FRest(other.FRest)
+        , FDivisor(other.FDivisor)
+        , FStepQuotient(other.FStepQuotient)
+        , FStepRest(other.FStepRest)
+    {
+    }
+
+    TInt Value() const { return FQuotient; }
+    // floor((n + c) / d) for a constant c = cq * d + cr, 0 <= cr < d.
+    TInt Plus(TInt cq, std::int64_t cr) const { return FQuotient + cq + (FRest + cr >= FDivisor); }
+    // n + step = (q + stepQ) * d + (rest + stepRest), and 0 <= rest + stepRest < 2d.
+    // Without a branch: whether it carries follows the slope, not a pattern.
+    void Next()
+    {
+        FRest += FStepRest;
+        const bool carry = FRest >= FDivisor;
+        FRest -= carry ? FDivisor : 0;
+        FQuotient += FStepQuotient + carry;
+    }
+    // The largest quotient over the coming rows.
+    TInt128 Reach(int rows) const
+    {
+        return (FQuotient < 0 ? -TInt128(FQuotient) : TInt128(FQuotient)) +
+               TInt128(rows) * (std::abs(FStepQuotient) + 1);
+    }
+
+private:
+    template <class>
+    friend class TFloorSteps;
+
+    TInt FQuotient;
+    std::int64_t FRest, FDivisor, FStepQuotient, FStepRest;
+};
+
+// The x of each row with lo <= k*x + n <= hi, n growing by delta from one row
+// to the next, clipped to 0 .. lastX. With k == 0 that is every x or none.
+template <class TInt>
+class TLinearSpan
+{
+public:
+    TLinearSpan(std::int64_t k, TInt128 n, std::int64_t delta, TInt128 lo, TInt128 hi,
+                std::int64_t lastX)
+        : FAllOrNothing(k == 0)
+        , FLastX(lastX)
+        // With k < 0 the bounds swap; ceil(m / d) = floor((m + d - 1) / d).
+        , FFirst(k > 0   ? lo - n + k - 1
+                 : k < 0 ? n - hi - k - 1
+                         : lo - n,
+                 std::max<std::int64_t>(std::abs(k), 1), k < 0 ? delta : -delta)
+    {
+        // The last x's numerator lies a constant above the first's (with k == 0,
+        // lo - n <= 0 <= hi - n is asked of the two numerators themselves).
+        const std::int64_t d = std::max<std::int64_t>(std::abs(k), 1);
+        const TInt128 gap = (hi - lo) - (d - 1);
+        FGapQuotient = TInt(FloorQuotient(gap, d));
+        FGapRest = std::int64_t(gap - FloorQuotient(gap, d) * d);
+    }
+    template <class TOther>
+    explicit TLinearSpan(const TLinearSpan<TOther>& other)
+        : FAllOrNothing(other.FAllOrNothing)
+        , FLastX(other.FLastX)
+        , FFirst(other.FFirst)
+        , FGapQuotient(TInt(other.FGapQuotient))
+        , FGapRest(other.FGapRest)
+    {
+    }
+
+    // Whether the bounds of the coming rows fit 64 bits, as they do unless the
+    // line reaches far past the image.
+    bool FitsInt64(int rows) const
+    {
+        constexpr TInt128 limit = TInt128(1) << 62;
+        const TInt128 gap = FGapQuotient < 0 ? -TInt128(FGapQuotient) : TInt128(FGapQuotient);
+        return FFirst.Reach(rows) < limit && gap < limit;
+    }
+    TSpan Span() const
+    {
+        const TInt first = FFirst.Value(), last = FFirst.Plus(FGapQuotient, FGapRest);
+        if (FAllOrNothing)
+            return first <= 0 && last >= 0 ? TSpan{0, FLastX} : TSpan{};
+        // Clipped before they narrow the row: an empty range stays empty.
+        return {std::int64_t(std::clamp<TInt>(first, 0, FLastX + 1)),
+                std::int64_t(std::clamp<TInt>(last, -1, FLastX))};
+    }
+    void Next() { FFirst.Next(); }
+
+private:
+    template <class>
+    friend class TLinearSpan;
+
+    bool FAllOrNothing;
+    std::int64_t FLastX;
+    TFloorSteps<TInt> FFirst;
+    TInt FGapQuotient;
+    std::int64_t FGapRest;
+};
+
+// The largest r >= 0 with r*r < m, for 0 < m < 2^127. The double's root is
+// within 2^12 of it, one Newton step brings that within one, and the loops
+// settle it exactly.
+TInt128 RootBelow(TInt128 m)
+{
+    const TUInt128 u = TUInt128(m);
+    TUInt128 r = TUInt128(std::sqrt(double(m)));
+    if (r > 0)
+        r = (r + u / r) / 2;
+    while (r > 0 && r * r >= u)
+        --r;
+    while ((r + 1) * (r + 1) < u)
+        ++r;
+    return TInt128(r);
+}
+
+// The same for 0 < m < 2^62, where the double's root is already within one.
+std::int64_t RootBelow(std::int64_t m)
+{
+    std::int64_t r = std::int64_t(std::sqrt(double(m)));
+    while (r > 0 && r * r >= m)
+        --r;
+    while ((r + 1) * (r + 1) < m)
+        ++r;
+    return r;
+}
+
+// The x of a row inside a disc of radius w around (cx, cy): (2x+1-cx)^2 + ey^2 < w^2,
+// ey the row's centre minus cy.
+TSpan DiscSpan(std::int64_t cx, std::int64_t w, std::int64_t ey)
+{
+    if (ey <= -w || ey >= w)
+        return {};
+    // 2x+1-cx within [-r, r]; halves floored by the shift.
+    const std::int64_t r = RootBelow(w * w - ey * ey);
+    return {(cx - r) >> 1, (cx - 1 + r) >> 1};
+}
+
+// Columns X0 .. X1-1 of row Y.
+struct TRowSpan
+{
+    int Y, X0, X1;
+};
+// Enough for a wide line across a window of 500 rows without the heap.
+using TRowSpans = QVarLengthArray<TRowSpan, 512>;
+
+// The rows y0 .. y1 of a wide line: the band's spans, widened by the end discs
+// of radius w around (ax, ay) and (ax + 2dx, ay + 2dy).
+//
+// A row at least w from both ends' rows (2y+1 outside (ay - w, ay + w) and the
+// same for the other end) meets neither disc, and the points of the band's
+// across strip whose projection is exactly an end lie within w of that end, so
+// not on this row: the along test is the same for its whole across span. That
+// span holds the centre line's point of the row, which lies between the ends
+// when the row does. Such rows take the across span as it is.
+template <class TInt>
+void WideRows(int y0, int y1, std::int64_t lastX, TLinearSpan<TInt> along, TLinearSpan<TInt> across,
+              bool band, std::int64_t w, std::int64_t ax, std::int64_t ay, std::int64_t dx,
+              std::int64_t dy, TRowSpans& spans)
+{
+    const std::int64_t middleFrom = std::min(ay, ay + 2 * dy) + w;
+    const std::int64_t middleTo = std::max(ay, ay + 2 * dy) - w;
+    for (int y = y0; y <= y1; ++y, along.Next(), across.Next()) {
+        const std::int64_t py = 2 * std::int64_t(y) + 1;
+        TSpan span;
+        if (py >= middleFrom && py <= middleTo) {
+            span = across.Span();
+        } else {
+            if (band) {
+                const TSpan a = along.Span(), c = across.Span();
+                span = {std::max(a.First, c.First), std::min(a.Last, c.Last)};
+            }
+            span.Cover(DiscSpan(ax, w, py - ay));
+            span.Cover(DiscSpan(ax + 2 * dx, w, py - ay - 2 * dy));
+        }
+        const std::int64_t x0 = std::max<std::int64_t>(span.First, 0);
+        const std::int64_t x1 = std::min(span.Last, lastX);
+        if (!span.Empty() && x0 <= x1)
+            spans.append({y, int(x0), int(x1) + 1});
+    }
+}
+
+// The spans of the pixels whose centres lie closer than width/2 to the segment
+// a-b: the union of the discs at both ends and the band along the segment
+// between them. Worked out apart from the pen mode, which only the pixel loops need.
+void WideSpans(const QImage& image, TPoint a, TPoint b, int width, TRowSpans& spans)
+{
+    const std::int64_t w = width;
+    // Odd widths centre the pen on the pixel's centre, even ones on its top-left corner.
+    const std::int64_t ax = 2 * std::int64_t(a.X) + w % 2, ay = 2 * std::int64_t(a.Y) + w % 2;
+    const std::int64_t dx = std::int64_t(b.X) - a.X, dy = std::int64_t(b.Y) - a.Y;
+    const std::int64_t reach = w / 2 + 1, lastX = image.width() - 1;
+    const int y0 = int(std::clamp<std::int64_t>(std::min(a.Y, b.Y) - reach, 0, image.height()));
+    const int y1 = int(std::clamp<std::int64_t>(std::max(a.Y, b.Y) + reach, 0, image.height() - 1));
+    if (y0 > y1)
+        return;
+
+    // With e = (2x+1-ax, 2y+1-ay) and d = (dx, dy), the band is
+    //   0 <= e.d <= 2|d|^2   (along: between the ends, which lie at 0 and 2d)
+    //   |e x d| < w|d|       (across: the distance e x d / |d| below the radius)
+    // and since e x d is an integer, the second is |e x d| <= s with s*s < w*w*|d|^2.
+    // Each is linear in x with the row's term growing by 2dy (along) or -2dx (across).
+    const TInt128 length2 = TInt128(dx) * dx + TInt128(dy) * dy;
+    const bool band = length2 > 0;
+    const TInt128 s = band ? RootBelow(TInt128(w) * w * length2) : 0;
+    const TInt128 ex0 = 1 - ax, ey0 = 2 * TInt128(y0) + 1 - ay;
+    const TLinearSpan<TInt128> along(2 * dx, ex0 * dx + ey0 * dy, 2 * dy, 0, 2 * length2, lastX);
+    const TLinearSpan<TInt128> across(2 * dy, ex0 * dy - ey0 * dx, -2 * dx, -s, s, lastX);
+    const int rows = y1 - y0 + 1;
+    if (along.FitsInt64(rows) && across.FitsInt64(rows)) {
+        WideRows(y0, y1, lastX, TLinearSpan<std::int64_t>(along), TLinearSpan<std::int64_t>(across),
+                 band, w, ax, ay, dx, dy, spans);
+    } else {
+        WideRows(y0, y1, lastX, along, across, band, w, ax, ay, dx, dy, spans);
+    }
+}
+
+// Distance along the pen's segment of a point, clamped to its ends: where a
+// wide line's dash pattern stands at a pixel centre.
+class TAlong
+{
+public:
+    TAlong(TPoint a, TPoint b, int width)
+        : FAx(a.X + Offset(width))
+        , FAy(a.Y + Offset(width))
+    {
+        const double bx = b.X + Offset(width), by = b.Y + Offset(width);
+        FLength = std::hypot(bx - FAx, by - FAy);
+        if (FLength > 0) {
+            FUx = (bx - FAx) / FLength;
+            FUy = (by - FAy) / FLength;
+        }
+    }
+    double At(double x, double y) const
+    {
+        return std::clamp((x - FAx) * FUx + (y - FAy) * FUy, 0.0, FLength);
+    }
+
+private:
+    static double Offset(int width) { return width % 2 ? 0.5 : 0.0; }
+
+    double FAx, FAy;
+    double FLength = 0;
+    double FUx = 0, FUy = 0; // unit vector along the segment
+};
+
+void ThinPenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
+{
+    const TPixels pixels(image);
+    const TDash& dash = pen.Dash;
+    WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
+        // The colour by value: a pixel store could alias the pen's.
+        const auto combine = [color = pen.Color](TPixel& p) { p = Combine<M>(color, p); };
+        if (dash.Solid()) {
+            ThinLine(
+                pixels, image.size(), a, b, [combine](TPixel& p, std::int64_t) { combine(p); },
+                touched);
+        } else {
+            ThinLine(
+                pixels, image.size(), a, b,
+                [combine, &dash](TPixel& p, std::int64_t i) {
+                    if (dash.On(i))
+                        combine(p);
+                },
+                touched);
+        }
+    });
+}
+
+void WidePenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
+{
+    TRowSpans spans;
+    WideSpans(image, a, b, pen.Width, spans);
+    for (const TRowSpan& span : spans)
+        touched.Add(span.Y, span.X0, span.X1);
+    const TPixels pixels(image);
+    if (pen.Dash.Solid()) {
+        WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
+            for (const TRowSpan& span : spans)
+                SolidRow<M>(pixels.Row(span.Y) + span.X0, span.X1 - span.X0, pen.Color);
+        });
+        return;
+    }
+    const TAlong along(a, b, pen.Width);
+    WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
+        for (const TRowSpan& span : spans) {
+            TPixel* row = pixels.Row(span.Y);
+            for (int x = span.X0; x < span.X1; ++x)
+                if (pen.Dash.On(std::int64_t(along.At(x + 0.5, span.Y + 0.5))))
+                    row[x] = Combine<M>(pen.Color, row[x]);
+        }
+    });
 }
 
 } // namespace
 
 void Line(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
 {
-    const TPixels pixels(image);
-    const TDash& dash = pen.Dash;
-    WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
-        const auto plot = [&](int x, int y) {
-            TPixel& p = pixels.Row(y)[x];
-            p = Combine<M>(pen.Color, p);
-            touched.AddPixel(x, y);
-        };
-        if (pen.Width <= 1 && dash.Solid()) {
-            ThinLine(image, a, b, [&](int x, int y, std::int64_t) { plot(x, y); });
-        } else if (pen.Width <= 1) {
-            ThinLine(image, a, b, [&](int x, int y, std::int64_t i) {
-                if (dash.On(i))
-                    plot(x, y);
-            });
-        } else {
-            WideLine(image, a, b, pen.Width, [&](int y, int x0, int x1, const TCapsule& c) {
-                TPixel* row = pixels.Row(y);
-                touched.Add(y, x0, x1);
-                if (dash.Solid()) {
-                    SolidRow<M>(row + x0, x1 - x0, pen.Color);
-                    return;
-                }
-                for (int x = x0; x < x1; ++x)
-                    if (dash.On(std::int64_t(c.Along(x + 0.5, y + 0.5))))
-                        row[x] = Combine<M>(pen.Color, row[x]);
-            });
-        }
-    });
+    if (pen.Width <= 1)
+        ThinPenLine(image, a, b, pen, touched);
+    else
+        WidePenLine(image, a, b, pen, touched);
 }
 
 } // namespace Raster

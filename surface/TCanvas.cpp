@@ -5,7 +5,9 @@
 #include "TTextLine.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -26,6 +28,50 @@ QRect ClipNormalized(const QImage& image, const TRect& r)
 {
     return Clip(image, std::min(r.Left, r.Right), std::min(r.Top, r.Bottom),
                 std::max(r.Left, r.Right), std::max(r.Top, r.Bottom));
+}
+
+// The region of disjoint strips given band by band, top to bottom, each band's
+// strips of one height and left to right (empty ones skipped): put straight
+// into the form QRegion keeps, merging strips that abut along a band and bands
+// that continue one another, instead of working out unions.
+QRegion BandedRegion(std::initializer_list<std::initializer_list<QRect>> bands)
+{
+    QVarLengthArray<QRect, 8> rects;
+    qsizetype lastBand = 0;
+    for (const auto& band : bands) {
+        const qsizetype start = rects.size();
+        for (const QRect& strip : band) {
+            if (strip.isEmpty())
+                continue;
+            if (rects.size() > start && rects.back().right() + 1 == strip.left())
+                rects.back().setRight(strip.right());
+            else
+                rects.append(strip);
+        }
+        const qsizetype count = rects.size() - start;
+        const auto continues = [&] {
+            if (start == 0 || start - lastBand != count ||
+                rects[lastBand].bottom() + 1 != rects[start].top())
+                return false;
+            for (qsizetype i = 0; i < count; ++i)
+                if (rects[lastBand + i].left() != rects[start + i].left() ||
+                    rects[lastBand + i].right() != rects[start + i].right())
+                    return false;
+            return true;
+        };
+        if (count == 0)
+            continue;
+        if (continues()) {
+            for (qsizetype i = 0; i < count; ++i)
+                rects[lastBand + i].setBottom(rects[start + i].bottom());
+            rects.resize(start);
+        } else {
+            lastBand = start;
+        }
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 } // namespace
@@ -103,20 +149,21 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
             });
         }
     };
-    QRegion touched;
     if (w > 0) {
         stroke(top, true);
         stroke(bottom, true);
         stroke(left, false);
         stroke(right, false);
-        touched = QRegion(top) + left + right + bottom;
     }
     const Raster::TFill brush = Raster::BrushFill(FBrush);
-    if (brush.Kind != Raster::TFillKind::None && !inside.isEmpty()) {
+    const bool filled = brush.Kind != Raster::TFillKind::None;
+    if (filled)
         Raster::FillRect(*FTarget, inside, brush, mode);
-        touched += inside;
-    }
-    Changed(touched);
+    // An empty strip stands for one that is not drawn.
+    const auto drawn = [](bool on, const QRect& strip) { return on ? strip : QRect(); };
+    Changed(BandedRegion({{drawn(w > 0, top)},
+                          {drawn(w > 0, left), drawn(filled, inside), drawn(w > 0, right)},
+                          {drawn(w > 0, bottom)}}));
 }
 
 void TCanvas::FillRect(const TRect& R)

@@ -158,6 +158,8 @@ private slots:
     void clippingKeepsLinePixels_data();
     void clippingKeepsLinePixels();
     void widePenThickness();
+    void widePenCoversCentresWithinHalfWidth_data();
+    void widePenCoversCentresWithinHalfWidth();
     void rectangleCoverage_data();
     void rectangleCoverage();
     void penStyles_data();
@@ -180,6 +182,7 @@ private slots:
     void textIsDrawnAsTyped();
     void extremeCoordinates();
     void reportedRegionCoversChanges();
+    void rectangleReportsExactlyItsPixels();
 };
 
 void tst_Canvas::newAttributes()
@@ -516,6 +519,74 @@ void tst_Canvas::widePenThickness()
         QCOMPARE(f.Image.pixel(30, 30 - width / 2), 0xFF000000u);
         QCOMPARE(f.Image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
     }
+}
+
+// Whether the centre of pixel (x, y) lies closer than width/2 to the segment a-b,
+// worked out exactly: doubled, every coordinate and the radius are integers.
+// Returns false in *exact when a product does not fit 128 bits.
+bool CloserThanHalfWidth(int x, int y, QPoint a, QPoint b, int width, bool* exact)
+{
+    __extension__ using TWide = __int128;
+    const auto mul = [exact](TWide u, TWide v) {
+        TWide product;
+        if (__builtin_mul_overflow(u, v, &product))
+            *exact = false;
+        return product;
+    };
+    // Odd widths centre the pen on a pixel's centre, even ones on its top-left corner.
+    const TWide ax = 2 * TWide(a.x()) + width % 2, ay = 2 * TWide(a.y()) + width % 2;
+    const TWide dx = 2 * (TWide(b.x()) - a.x()), dy = 2 * (TWide(b.y()) - a.y());
+    const TWide ex = 2 * TWide(x) + 1 - ax, ey = 2 * TWide(y) + 1 - ay;
+    const TWide w2 = TWide(width) * width;
+    const TWide length2 = mul(dx, dx) + mul(dy, dy), along = mul(ex, dx) + mul(ey, dy);
+    if (length2 == 0 || along <= 0)
+        return mul(ex, ex) + mul(ey, ey) < w2;
+    if (along >= length2)
+        return mul(ex - dx, ex - dx) + mul(ey - dy, ey - dy) < w2;
+    const TWide across = mul(ex, dy) - mul(ey, dx);
+    return mul(across, across) < mul(w2, length2);
+}
+
+void tst_Canvas::widePenCoversCentresWithinHalfWidth_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("width");
+    // clang-format off
+    QTest::newRow("odd, shallow") << QSize(60, 40) << QPoint(5, 7) << QPoint(50, 19) << 5;
+    QTest::newRow("even, steep") << QSize(60, 40) << QPoint(30, 3) << QPoint(22, 37) << 6;
+    QTest::newRow("diagonal") << QSize(60, 60) << QPoint(5, 5) << QPoint(45, 45) << 9;
+    QTest::newRow("odd dot") << QSize(30, 30) << QPoint(14, 15) << QPoint(14, 15) << 7;
+    QTest::newRow("even dot") << QSize(30, 30) << QPoint(14, 15) << QPoint(14, 15) << 8;
+    QTest::newRow("leaving the surface") << QSize(60, 50) << QPoint(-30, 70) << QPoint(90, -20) << 37;
+    // Ends 2^32 apart, where a double's rounding moves a pixel of the edge.
+    QTest::newRow("far ends, nearly level") << QSize(25, 56) << QPoint(INT_MAX, 21) << QPoint(-INT_MAX + 1, 24) << 32;
+    QTest::newRow("far ends, nearly upright") << QSize(31, 8) << QPoint(9, INT_MAX - 1) << QPoint(-8, -INT_MAX + 1) << 11;
+    QTest::newRow("far ends, even width") << QSize(15, 36) << QPoint(INT_MAX - 1, 75) << QPoint(-INT_MAX + 2, -26) << 8;
+    // clang-format on
+}
+
+void tst_Canvas::widePenCoversCentresWithinHalfWidth()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, width);
+    QImage expected = Surface(size.width(), size.height());
+    bool exact = true;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if (CloserThanHalfWidth(x, y, from, to, width, &exact))
+                expected.setPixel(x, y, 0xFF000000u);
+    QVERIFY(exact);
+    QVERIFY(CountPixels(expected, 0xFF000000u) > 0);
+
+    TFixture f(Surface(size.width(), size.height()));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(from.x(), from.y());
+    f.Canvas.LineTo(to.x(), to.y());
+    QCOMPARE(f.Image, expected);
 }
 
 void tst_Canvas::rectangleCoverage_data()
@@ -1081,6 +1152,41 @@ void tst_Canvas::reportedRegionCoversChanges()
     for (const QRect& r : diagonal.Reported)
         area += qint64(r.width()) * r.height();
     QVERIFY(area < 400 * 300 / 10);
+}
+
+void tst_Canvas::rectangleReportsExactlyItsPixels()
+{
+    // Under pmNot every pixel a rectangle draws changes, so its report can be
+    // checked both ways; and it must be in the form QRegion's own unions give,
+    // which its comparisons and later unions expect.
+    for (const TFigure& figure : Figures()) {
+        if (!QByteArray(figure.Name).startsWith("rectangle"))
+            continue;
+        for (int width : {1, 6, 30})
+            for (TPenStyle pen : {psSolid, psDash, psClear})
+                for (TBrushStyle brush : {bsClear, bsSolid}) {
+                    const QImage before = Noise(60, 60, 4);
+                    TFixture f(before);
+                    f.Canvas.Pen().SetWidth(width);
+                    f.Canvas.Pen().SetStyle(pen);
+                    f.Canvas.Pen().SetMode(pmNot);
+                    f.Canvas.Brush().SetStyle(brush);
+                    figure.Draw(f.Canvas);
+                    const QString what = QStringLiteral("%1, width %2, pen %3, brush %4")
+                                             .arg(figure.Name)
+                                             .arg(width)
+                                             .arg(int(pen))
+                                             .arg(int(brush));
+                    const QRegion changed = Changes(before, f.Image);
+                    if (pen != psDash)
+                        QVERIFY2((f.Reported ^ changed).isEmpty(), qPrintable(what));
+                    QVERIFY2((changed - f.Reported).isEmpty(), qPrintable(what));
+                    QRegion united;
+                    for (const QRect& r : f.Reported)
+                        united += r;
+                    QVERIFY2(f.Reported == united, qPrintable(what));
+                }
+    }
 }
 
 QTEST_MAIN(tst_Canvas)
