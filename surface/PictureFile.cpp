@@ -65,6 +65,10 @@ quint32 Be32(QByteArrayView data, qsizetype at)
 {
     return qFromBigEndian<quint32>(data.data() + at);
 }
+quint16 Be16(QByteArrayView data, qsizetype at)
+{
+    return qFromBigEndian<quint16>(data.data() + at);
+}
 quint32 Le32(QByteArrayView data, qsizetype at)
 {
     return qFromLittleEndian<quint32>(data.data() + at);
@@ -271,7 +275,7 @@ bool JpegSound(QByteArrayView data)
             continue;
         if (data.size() - at < 2)
             return false;
-        const int length = qFromBigEndian<quint16>(data.data() + at);
+        const int length = Be16(data, at);
         if (length < 2 || data.size() - at < length)
             return false;
         at += length;

@@ -121,6 +121,19 @@ inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0, the quotient within
     return std::int64_t(FloorQuotient(a, b));
 }
 
+// floor(a / b) with its remainder, 0 <= Rest < b.
+struct TFloorDivision
+{
+    TInt128 Quotient;
+    std::int64_t Rest;
+};
+
+inline TFloorDivision FloorDivide(TInt128 a, std::int64_t b) // b > 0
+{
+    const TInt128 q = FloorQuotient(a, b);
+    return {q, std::int64_t(a - q * b)};
+}
+
 inline std::int64_t CeilDiv(TInt128 a, TInt128 b) // b > 0
 {
     return -FloorDiv(-a, b);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Raster {
 
@@ -183,11 +182,7 @@ class TFloorSteps
 {
 public:
     TFloorSteps(TInt128 n, std::int64_t d, std::int64_t step) // d > 0
-        : FQuotient(TInt(FloorQuotient(n, d)))
-        , FRest(std::int64_t(n - FloorQuotient(n, d) * d))
-        , FDivisor(d)
-        , FStepQuotient(std::int64_t(FloorQuotient(step, d)))
-        , FStepRest(std::int64_t(step - FloorQuotient(step, d) * d))
+        : TFloorSteps(FloorDivide(n, d), FloorDivide(step, d), d)
     {
     }
     template <class TOther>
@@ -223,6 +218,15 @@ private:
     template <class>
     friend class TFloorSteps;
 
+    TFloorSteps(TFloorDivision start, TFloorDivision step, std::int64_t d)
+        : FQuotient(TInt(start.Quotient))
+        , FRest(start.Rest)
+        , FDivisor(d)
+        , FStepQuotient(std::int64_t(step.Quotient))
+        , FStepRest(step.Rest)
+    {
+    }
+
     TInt FQuotient;
     std::int64_t FRest, FDivisor, FStepQuotient, FStepRest;
 };
@@ -241,14 +245,13 @@ public:
         , FFirst(k > 0   ? lo - n + k - 1
                  : k < 0 ? n - hi - k - 1
                          : lo - n,
-                 std::max<std::int64_t>(std::abs(k), 1), k < 0 ? delta : -delta)
+                 Divisor(k), k < 0 ? delta : -delta)
     {
         // The last x's numerator lies a constant above the first's (with k == 0,
         // lo - n <= 0 <= hi - n is asked of the two numerators themselves).
-        const std::int64_t d = std::max<std::int64_t>(std::abs(k), 1);
-        const TInt128 gap = (hi - lo) - (d - 1);
-        FGapQuotient = TInt(FloorQuotient(gap, d));
-        FGapRest = std::int64_t(gap - FloorQuotient(gap, d) * d);
+        const TFloorDivision gap = FloorDivide((hi - lo) - (Divisor(k) - 1), Divisor(k));
+        FGapQuotient = TInt(gap.Quotient);
+        FGapRest = gap.Rest;
     }
     template <class TOther>
     explicit TLinearSpan(const TLinearSpan<TOther>& other)
@@ -282,6 +285,8 @@ public:
 private:
     template <class>
     friend class TLinearSpan;
+
+    static std::int64_t Divisor(std::int64_t k) { return std::max<std::int64_t>(std::abs(k), 1); }
 
     bool FAllOrNothing;
     std::int64_t FLastX;
@@ -347,9 +352,10 @@ using TRowSpans = QVarLengthArray<TRowSpan, 512>;
 // when the row does. Such rows take the across span as it is.
 template <class TInt>
 void WideRows(int y0, int y1, std::int64_t lastX, TLinearSpan<TInt> along, TLinearSpan<TInt> across,
-              bool band, std::int64_t w, std::int64_t ax, std::int64_t ay, std::int64_t dx,
-              std::int64_t dy, TRowSpans& spans)
+              std::int64_t w, std::int64_t ax, std::int64_t ay, std::int64_t dx, std::int64_t dy,
+              TRowSpans& spans)
 {
+    const bool band = dx != 0 || dy != 0;
     const std::int64_t middleFrom = std::min(ay, ay + 2 * dy) + w;
     const std::int64_t middleTo = std::max(ay, ay + 2 * dy) - w;
     for (int y = y0; y <= y1; ++y, along.Next(), across.Next()) {
@@ -401,9 +407,9 @@ void WideSpans(const QImage& image, TPoint a, TPoint b, int width, TRowSpans& sp
     const int rows = y1 - y0 + 1;
     if (along.FitsInt64(rows) && across.FitsInt64(rows)) {
         WideRows(y0, y1, lastX, TLinearSpan<std::int64_t>(along), TLinearSpan<std::int64_t>(across),
-                 band, w, ax, ay, dx, dy, spans);
+                 w, ax, ay, dx, dy, spans);
     } else {
-        WideRows(y0, y1, lastX, along, across, band, w, ax, ay, dx, dy, spans);
+        WideRows(y0, y1, lastX, along, across, w, ax, ay, dx, dy, spans);
     }
 }
 

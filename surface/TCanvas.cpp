@@ -149,21 +149,15 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
             });
         }
     };
-    if (w > 0) {
-        stroke(top, true);
-        stroke(bottom, true);
-        stroke(left, false);
-        stroke(right, false);
-    }
+    // A clear pen (w == 0) leaves every strip empty.
+    stroke(top, true);
+    stroke(bottom, true);
+    stroke(left, false);
+    stroke(right, false);
     const Raster::TFill brush = Raster::BrushFill(FBrush);
+    Raster::FillRect(*FTarget, inside, brush, mode);
     const bool filled = brush.Kind != Raster::TFillKind::None;
-    if (filled)
-        Raster::FillRect(*FTarget, inside, brush, mode);
-    // An empty strip stands for one that is not drawn.
-    const auto drawn = [](bool on, const QRect& strip) { return on ? strip : QRect(); };
-    Changed(BandedRegion({{drawn(w > 0, top)},
-                          {drawn(w > 0, left), drawn(filled, inside), drawn(w > 0, right)},
-                          {drawn(w > 0, bottom)}}));
+    Changed(BandedRegion({{top}, {left, filled ? inside : QRect(), right}, {bottom}}));
 }
 
 void TCanvas::FillRect(const TRect& R)

@@ -61,12 +61,11 @@ public:
     static constexpr int tfBottom = 16;
     static constexpr int tfVCenter = 32;
 
+    // Draws into target; the owner keeps it alive and may resize it in place.
     explicit TCanvas(QImage* target = nullptr);
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    // The image drawn into; the owner keeps it alive and may resize it in place.
-    void SetTarget(QImage* target) { FTarget = target; }
     void SetOnChange(TChangeHandler handler) { FOnChange = std::move(handler); }
 
     TPen& Pen() { return FPen; }

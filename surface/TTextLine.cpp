@@ -30,8 +30,9 @@ TTextLine::TTextLine(const QFont& font, const QString& text)
     , FRawFont(QRawFont::fromFont(font))
 {
     const QFontMetricsF metrics(font);
-    FAscent = QFontMetrics(font).ascent();
-    FHeight = QFontMetrics(font).height();
+    const QFontMetrics lineMetrics(font);
+    FAscent = lineMetrics.ascent();
+    FHeight = lineMetrics.height();
     qreal x = 0;
     QRectF ink;
     for (qsizetype at = 0; at < text.size();) {

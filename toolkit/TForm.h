@@ -76,8 +76,7 @@ public:
     void Close() { close(); }
     // Raises the window in the stack; a hidden window stays hidden.
     void BringToFront();
-    // The window colour; the widgets' Window role shows it too.
-    TColor Color() const { return FColor; }
+    // Sets the window colour; the widgets' Window role shows it too.
     void SetColor(TColor colour);
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }

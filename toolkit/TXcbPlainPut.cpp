@@ -1,7 +1,6 @@
 #include "TXcbPlainPut.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -29,13 +28,9 @@ void TXcbPlainPut::Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pix
         for (int x = 0; x < source.width(); x += tileWidth) {
             const int columns = std::min(tileWidth, source.width() - x);
             FRows.resize(std::size_t(columns) * std::size_t(rows));
-            for (int row = 0; row < rows; ++row) {
-                const auto* from = reinterpret_cast<const std::uint32_t*>(
-                                       pixels.constScanLine(source.top() + y + row)) +
-                                   source.left() + x;
-                std::memcpy(FRows.data() + std::size_t(row) * std::size_t(columns), from,
-                            std::size_t(columns) * 4);
-            }
+            CopyRows(reinterpret_cast<std::uint8_t*>(FRows.data()),
+                     pixels.constScanLine(source.top() + y) + std::size_t(source.left() + x) * 4,
+                     std::size_t(columns) * 4, pixels.bytesPerLine(), rows);
             xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
                           std::uint16_t(columns), std::uint16_t(rows), std::int16_t(target.x() + x),
                           std::int16_t(target.y() + y), 0, 24, std::uint32_t(FRows.size() * 4),

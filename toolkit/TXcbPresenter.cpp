@@ -84,13 +84,13 @@ bool PixmapsOf32Bits(const xcb_setup_t* setup, std::uint8_t depth)
 // Whether the window's pixels are RGB32's, byte for byte.
 bool TakesRgb32(xcb_connection_t* connection, xcb_window_t window)
 {
+    // Both asked before either answer is awaited: one round trip.
+    const auto attributesAsked = xcb_get_window_attributes(connection, window);
+    const auto geometryAsked = xcb_get_geometry(connection, window);
     const TReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window),
-                                        nullptr),
-        &std::free);
+        xcb_get_window_attributes_reply(connection, attributesAsked, nullptr), &std::free);
     const TReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
-        &std::free);
+        xcb_get_geometry_reply(connection, geometryAsked, nullptr), &std::free);
     if (!attributes || !geometry || geometry->depth != 24)
         return false;
     const xcb_setup_t* setup = xcb_get_setup(connection);

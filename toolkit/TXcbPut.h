@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <cstddef>
+#include <cstdint>
 #include <xcb/xcb.h>
 
 // One way of putting pixels of an RGB32 image on an X window whose visual takes
@@ -19,4 +21,10 @@ public:
     // was sent no longer depends on `pixels`.
     virtual void Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels,
                      const QRect& source, QPoint target) = 0;
+
+protected:
+    // Rows packed one after the other; a strip one pixel wide, as an outline's
+    // sides are, copies a word a row rather than calling memcpy for it.
+    static void CopyRows(std::uint8_t* to, const std::uint8_t* from, std::size_t rowBytes,
+                         qsizetype stride, int rows);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,21 +10,6 @@ namespace {
 constexpr std::size_t SegmentBytes = TXcbShmPut::SectionBytes * TXcbShmPut::Sections;
 // Each copy starts on a cache line of its own.
 constexpr std::size_t Alignment = 64;
-
-// Rows packed one after the other; a strip one pixel wide, as an outline's
-// sides are, copies a word a row rather than calling memcpy for it.
-void CopyRows(std::uint8_t* to, const std::uint8_t* from, std::size_t rowBytes, qsizetype stride,
-              int rows)
-{
-    if (rowBytes == 4) {
-        auto* word = reinterpret_cast<std::uint32_t*>(to);
-        for (int row = 0; row < rows; ++row, from += stride)
-            word[row] = *reinterpret_cast<const std::uint32_t*>(from);
-        return;
-    }
-    for (int row = 0; row < rows; ++row, to += rowBytes, from += stride)
-        std::memcpy(to, from, rowBytes);
-}
 
 } // namespace
 

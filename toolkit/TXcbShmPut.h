@@ -20,7 +20,7 @@
 class TXcbShmPut : public TXcbPut
 {
 public:
-    // None when the server refuses the segment.
+    // None when no segment can be made or the server refuses it.
     static std::unique_ptr<TXcbShmPut> Make(xcb_connection_t* connection);
     ~TXcbShmPut() override;
     TXcbShmPut(const TXcbShmPut&) = delete;
