@@ -227,11 +227,9 @@ BENCHMARK(RubberDragMoves)
     ->ArgNames({"page", "4k", "width"})
     ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {0, 1}, {1, 20}})
     ->Iterations(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);
 BENCHMARK(RubberDragScale)
     ->ArgNames({"page", "width"})
     ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {1, 20}})
     ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);
