@@ -12,7 +12,6 @@
 #include "TRunningWiggle.h"
 
 #include <QGuiApplication>
-#include <chrono>
 
 namespace {
 
@@ -49,10 +48,7 @@ void WiggleStep(benchmark::State& state)
     };
     double stepSeconds = 0;
     const auto step = [&wiggle, &stepSeconds](TBenchSurface&) {
-        const auto start = std::chrono::steady_clock::now();
-        wiggle.Step();
-        const auto end = std::chrono::steady_clock::now();
-        stepSeconds += std::chrono::duration<double>(end - start).count();
+        stepSeconds += Timed([&wiggle] { wiggle.Step(); });
     };
     RunPaired(state, {.Size = size,
                       .Setup = thickInvertingPen,
