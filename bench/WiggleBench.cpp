@@ -4,9 +4,6 @@
 // the step's figures (the flat and the bump, three thick NotXor lines) on a
 // plain canvas of the same size. Only the touched area is flushed, so the step
 // costs the same on both sizes and meets the same target.
-//
-// Its own main: the windows need a widgets application (offscreen unless the
-// caller chose a platform).
 
 #include "PairTiming.h"
 #include "TRunningWiggle.h"
