@@ -232,8 +232,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: Qt's xcb platform gives no Xlib display\n", argv[0]);
         return 1;
     }
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.ExitStatus();
+    return TRatioReporter::RunSpecified();
 }
