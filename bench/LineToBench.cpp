@@ -5,6 +5,8 @@
 #include "PairTiming.h"
 #include "ReferenceLoops.h"
 
+#include <Raster.h>
+
 namespace {
 
 struct TLine
@@ -29,11 +31,12 @@ void LineToNotXor(benchmark::State& state, TLine line)
     };
     const QSize size(3840, 2160);
     const std::vector<TRowSpan> band = WideLineSpans(line.From, line.To, width, size);
-    const auto reference = [line, width, &band](TBenchSurface& surface) {
+    const quint32 pen = Raster::ToPixel(PenColor);
+    const auto reference = [line, width, &band, pen](TBenchSurface& surface) {
         if (width <= 1)
-            InvertBresenham(surface, line.From, line.To, PixelOf(PenColor));
+            InvertBresenham(surface, line.From, line.To, pen);
         else
-            InvertSpans(surface, band, PixelOf(PenColor));
+            InvertSpans(surface, band, pen);
     };
     RunPaired(state, {.Size = size,
                       .Setup = notXorPen,

@@ -1,7 +1,6 @@
 #include "PairTiming.h"
 
 #include "PixelChecks.h"
-#include "TPairClock.h"
 
 #include <memory>
 
@@ -56,9 +55,4 @@ void RunAlone(benchmark::State& state, QSize size, const TCanvasSetup& setup, co
     for (auto _ : state)
         state.SetIterationTime(Timed(Rounds(*surface, op, 1)));
     benchmark::DoNotOptimize(surface->Changes);
-}
-
-void SurfaceTiming(benchmark::internal::Benchmark* family)
-{
-    family->UseManualTime()->Unit(benchmark::kMicrosecond);
 }

@@ -4,6 +4,7 @@
 // time per iteration ("ref", seconds), the ratio and the target it must meet.
 
 #include "TBenchSurface.h"
+#include "TPairClock.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -27,6 +28,3 @@ struct TPairedCase
 void RunPaired(benchmark::State& state, const TPairedCase& paired);
 // Times an operation that has no reference.
 void RunAlone(benchmark::State& state, QSize size, const TCanvasSetup& setup, const TSurfaceOp& op);
-
-// Registration options of every surface benchmark: manual time, microseconds.
-void SurfaceTiming(benchmark::internal::Benchmark* family);

@@ -5,18 +5,11 @@
 // figure inside the surface.
 
 #include "TBenchSurface.h"
-#include "TGraphics.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <vector>
-
-// The image pixel of a real colour.
-inline quint32 PixelOf(TColor color)
-{
-    return 0xff000000u | color;
-}
 
 // memset of the whole image buffer.
 void FillBytes(TBenchSurface& surface, unsigned char value);

@@ -5,6 +5,8 @@
 #include "PairTiming.h"
 #include "ReferenceLoops.h"
 
+#include <Raster.h>
+
 namespace {
 
 constexpr QRect Band(420, 180, 3000, 1800);
@@ -22,8 +24,9 @@ void RubberBand(benchmark::State& state)
     const auto outline = [](TBenchSurface& surface) {
         surface.Canvas.Rectangle(Band.left(), Band.top(), Band.right() + 1, Band.bottom() + 1);
     };
-    const auto reference = [width](TBenchSurface& surface) {
-        InvertOutline(surface, Band, width, PixelOf(PenColor));
+    const quint32 pen = Raster::ToPixel(PenColor);
+    const auto reference = [width, pen](TBenchSurface& surface) {
+        InvertOutline(surface, Band, width, pen);
     };
     RunPaired(state, {.Size = {3840, 2160},
                       .Setup = notXorOutline,

@@ -17,6 +17,7 @@
 #include "TPairClock.h"
 #include "TSurfaceForm.h"
 
+#include <Raster.h>
 #include <TForm.h>
 #include <TGuard.h>
 #include <ufrmDraw.h>
@@ -145,21 +146,21 @@ public:
 private:
     void Invert(std::size_t figure)
     {
-        const quint32 pen = PixelOf(PenColor);
         if (!FLine) {
             // A zero-size rectangle covers no pixel.
             if (!FRects[figure].isEmpty())
-                InvertOutline(FSurface, FRects[figure], FWidth, pen);
+                InvertOutline(FSurface, FRects[figure], FWidth, FPen);
         } else if (FWidth > 1) {
-            InvertSpans(FSurface, FSpans[figure], pen);
+            InvertSpans(FSurface, FSpans[figure], FPen);
         } else {
-            InvertBresenham(FSurface, PressPoint, FEnds[figure], pen);
+            InvertBresenham(FSurface, PressPoint, FEnds[figure], FPen);
         }
     }
 
     TBenchSurface FSurface;
     bool FLine;
     int FWidth;
+    quint32 FPen = Raster::ToPixel(PenColor);
     std::vector<QRect> FRects;
     std::vector<QPoint> FEnds;
     std::vector<std::vector<TRowSpan>> FSpans;
@@ -227,11 +228,9 @@ BENCHMARK(RubberDragMoves)
     ->ArgNames({"page", "4k", "width"})
     ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {0, 1}, {1, 20}})
     ->Iterations(40)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);
 BENCHMARK(RubberDragScale)
     ->ArgNames({"page", "width"})
     ->ArgsProduct({{TfrmDraw::LinePage, TfrmDraw::RectanglePage}, {1, 20}})
     ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);

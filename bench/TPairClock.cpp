@@ -32,3 +32,8 @@ void TPairClock::Report(benchmark::State& state, double target, int stepsPerIter
     if (target > 0)
         state.counters["target"] = target;
 }
+
+void SurfaceTiming(benchmark::internal::Benchmark* family)
+{
+    family->UseManualTime()->Unit(benchmark::kMicrosecond);
+}

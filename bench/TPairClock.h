@@ -25,3 +25,6 @@ private:
     double FSubjectTotal = 0;
     double FReferenceTotal = 0;
 };
+
+// Registration options of every paired benchmark: manual time, microseconds.
+void SurfaceTiming(benchmark::internal::Benchmark* family);

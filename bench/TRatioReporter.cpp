@@ -101,3 +101,11 @@ int TRatioReporter::ExitStatus() const
         return 1;
     return std::all_of(FFigures.begin(), FFigures.end(), met) ? 0 : MissedTarget;
 }
+
+int TRatioReporter::RunSpecified()
+{
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.ExitStatus();
+}

@@ -21,6 +21,10 @@ public:
     int ExitStatus() const;
     static constexpr int MissedTarget = 3;
 
+    // Runs the benchmarks the command line chose, reported by a TRatioReporter, and
+    // shuts the library down; returns that reporter's ExitStatus.
+    static int RunSpecified();
+
 private:
     struct TFigure
     {

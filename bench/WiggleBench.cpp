@@ -4,15 +4,11 @@
 // the step's figures (the flat and the bump, three thick NotXor lines) on a
 // plain canvas of the same size. Only the touched area is flushed, so the step
 // costs the same on both sizes and meets the same target.
-//
-// Its own main: the windows need a widgets application (offscreen unless the
-// caller chose a platform).
 
 #include "PairTiming.h"
 #include "TRunningWiggle.h"
 
 #include <QGuiApplication>
-#include <chrono>
 
 namespace {
 
@@ -49,10 +45,7 @@ void WiggleStep(benchmark::State& state)
     };
     double stepSeconds = 0;
     const auto step = [&wiggle, &stepSeconds](TBenchSurface&) {
-        const auto start = std::chrono::steady_clock::now();
-        wiggle.Step();
-        const auto end = std::chrono::steady_clock::now();
-        stepSeconds += std::chrono::duration<double>(end - start).count();
+        stepSeconds += Timed([&wiggle] { wiggle.Step(); });
     };
     RunPaired(state, {.Size = size,
                       .Setup = thickInvertingPen,

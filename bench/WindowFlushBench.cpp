@@ -11,6 +11,7 @@
 // starts one); always runs on Qt's xcb platform.
 
 #include "TNativePen.h"
+#include "TPairClock.h"
 #include "TRatioReporter.h"
 #include "TSurfaceForm.h"
 #include "WindowTiming.h"
@@ -210,10 +211,9 @@ BENCHMARK(WindowRubberBand)
     ->ArgNames({"w", "h"})
     ->Args({Small.width(), Small.height()})
     ->Args({Large.width(), Large.height()})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowRubberBandScale)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowRubberBandScaleNative)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);
+BENCHMARK(WindowRubberBandScale)->Apply(SurfaceTiming);
+BENCHMARK(WindowRubberBandScaleNative)->Apply(SurfaceTiming);
 
 int main(int argc, char** argv)
 {
@@ -232,8 +232,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: Qt's xcb platform gives no Xlib display\n", argv[0]);
         return 1;
     }
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return reporter.ExitStatus();
+    return TRatioReporter::RunSpecified();
 }

@@ -8,6 +8,7 @@
 // does not run, with one round trip.
 
 #include "TNativePen.h"
+#include "TPairClock.h"
 #include "TRunningWiggle.h"
 #include "WindowTiming.h"
 
@@ -95,5 +96,4 @@ BENCHMARK(WindowWiggleStep)
     ->ArgNames({"w", "h"})
     ->Args({465, 377})
     ->Args({3840, 2160})
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+    ->Apply(SurfaceTiming);
