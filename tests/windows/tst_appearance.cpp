@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -497,17 +496,20 @@ void tst_Appearance::reactions()
 // colour it cannot offer stays.
 void tst_Appearance::realFontDialogKeepsTheColour()
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        shown = true;
-        dialog->accept();
-    });
     ShowPageOf(*FForm, FForm->cmdFont);
-    QTest::mouseClick(FForm->cmdFont, Qt::LeftButton);
+    bool fontDialog = false;
+    const bool came = WithModal([&] { QTest::mouseClick(FForm->cmdFont, Qt::LeftButton); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFontDialog*>(modal);
+                                    fontDialog = dialog != nullptr;
+                                    if (dialog)
+                                        dialog->accept();
+                                    else
+                                        modal->close();
+                                });
 
-    QVERIFY(shown);
+    QVERIFY(came);
+    QVERIFY(fontDialog);
     QCOMPARE(Hex(FA->Font().Color()), QStringLiteral("708090"));
     QCOMPARE(SwatchColour(FForm->Edit4), QStringLiteral("708090"));
 }

@@ -22,29 +22,9 @@
 #include <QStringListModel>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QTimer>
 #include <array>
 
 namespace {
-
-// Runs `open`, which brings up a modal dialog, and `act` on that dialog once it
-// is shown. `act` must close the dialog; what it sees is checked afterwards, so
-// that a failed check cannot leave the dialog open. False when no dialog came.
-bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
-{
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = true;
-            act(modal);
-        }
-    });
-    timer.start(0);
-    open();
-    return shown;
-}
 
 void ClickButton(QWidget* dialog, QDialogButtonBox::StandardButton which)
 {
