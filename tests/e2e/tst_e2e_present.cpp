@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr int LinePage = 1;
-constexpr int RectanglePage = 2;
 const QSize Small{465, 377};
 const QSize Large{3840, 2160};
 
@@ -123,7 +121,7 @@ private:
     // Empty when the server shows what the surfaces hold, outside the tool
     // windows and the cover; else where it does not.
     QString Mismatch() const;
-    void SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent);
+    void SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent);
 
     TXServer FX;
     std::optional<TWindowFixture> FFixture;
@@ -194,7 +192,7 @@ QString tst_E2EPresent::Mismatch() const
     return {};
 }
 
-void tst_E2EPresent::SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent)
+void tst_E2EPresent::SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent)
 {
     if (size != frmOutput->size()) {
         frmOutput->setGeometry(QRect(QPoint(0, 0), size));
@@ -259,7 +257,7 @@ void tst_E2EPresent::randomDragsShowTheSurface()
     QFETCH(QRect, presses);
     QFETCH(QRect, jumps);
     QRandomGenerator random(qHash(QByteArray(QTest::currentDataTag())));
-    SetUpDrag(size, LinePage, imageShown, imageCurrent);
+    SetUpDrag(size, TfrmDraw::LinePage, imageShown, imageCurrent);
     VERIFY_SHOWN("before the first drag");
 
     // Past the window's edges too.
@@ -269,7 +267,8 @@ void tst_E2EPresent::randomDragsShowTheSurface()
                       area.top() + random.bounded(area.height()));
     };
     for (int drag = 0; drag < drags; ++drag) {
-        DrawForm()->PageControl1->setCurrentIndex(random.bounded(2) ? LinePage : RectanglePage);
+        DrawForm()->PageControl1->setCurrentIndex(random.bounded(2) ? TfrmDraw::LinePage
+                                                                    : TfrmDraw::RectanglePage);
         const int widths[] = {1, 2, 5, 20};
         DrawForm()->CurrentCanvas()->Pen().SetWidth(widths[random.bounded(4)]);
         QPoint at = anywhere(presses);
@@ -298,7 +297,7 @@ void tst_E2EPresent::randomDragsShowTheSurface()
 // all; and on the plain path many times the largest request.
 void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 {
-    SetUpDrag(Large, RectanglePage, false, false);
+    SetUpDrag(Large, TfrmDraw::RectanglePage, false, false);
     QImage gradient(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -317,7 +316,7 @@ void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 // the surface holds after each of them and after every step, the server shows.
 void tst_E2EPresent::repaintsInTheMiddleOfADrag()
 {
-    SetUpDrag(Small, RectanglePage, false, false);
+    SetUpDrag(Small, TfrmDraw::RectanglePage, false, false);
     frmOutput->Image1->Canvas().Rectangle(10, 10, 200, 150);
     QPoint at(60, 50);
     FPointer->Press(Qt::LeftButton, at);
