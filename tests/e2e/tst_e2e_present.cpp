@@ -70,21 +70,6 @@ QImage ServerPixels(QWidget* window)
     return pixels;
 }
 
-// Each pixel as a scale x scale block.
-QImage Blocks(const QImage& image, int scale)
-{
-    if (scale == 1)
-        return image;
-    QImage blocks(image.size() * scale, QImage::Format_RGB32);
-    for (int y = 0; y < blocks.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
-        auto* to = reinterpret_cast<QRgb*>(blocks.scanLine(y));
-        for (int x = 0; x < blocks.width(); ++x)
-            to[x] = from[x / scale];
-    }
-    return blocks;
-}
-
 // What the output window shows: the window surface, and the image's picture
 // over it where the image is shown.
 QImage Composed()

@@ -39,6 +39,21 @@ QImage Picture(quint32 base)
     return image;
 }
 
+QImage Blocks(const QImage& image, int scale)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (scale == 1)
+        return source;
+    QImage blocks(source.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / scale));
+        auto* to = reinterpret_cast<QRgb*>(blocks.scanLine(y));
+        for (int x = 0; x < blocks.width(); ++x)
+            to[x] = from[x / scale];
+    }
+    return blocks;
+}
+
 QByteArray TruncatedJpeg()
 {
     QImage image(64, 64, QImage::Format_RGB32);
