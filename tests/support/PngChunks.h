@@ -18,8 +18,8 @@ inline QByteArray Be32(quint32 value)
 inline QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
 {
     const QByteArray checked = type + body;
-    const auto crc =
-        quint32(crc32(0, reinterpret_cast<const Bytef*>(checked.constData()), uInt(checked.size())));
+    const auto crc = quint32(
+        crc32(0, reinterpret_cast<const Bytef*>(checked.constData()), uInt(checked.size())));
     return Be32(quint32(body.size())) + checked + Be32(crc);
 }
 

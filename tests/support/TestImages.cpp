@@ -76,3 +76,8 @@ QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
 }
+
+QRect Ink(const QImage& image)
+{
+    return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
+}

@@ -25,3 +25,5 @@ QByteArray TruncatedJpeg();
 
 // The smallest rectangle holding every point of `area` that is marked; empty when none is.
 QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked);
+// The smallest rectangle around the pixels that are not white.
+QRect Ink(const QImage& image);
