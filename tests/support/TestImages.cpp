@@ -7,6 +7,9 @@ QString FirstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size differs");
+    // Far quicker than the walk below, and never equal where a pixel differs.
+    if (actual == expected)
+        return {};
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
             if (actual.pixel(x, y) != expected.pixel(x, y))
