@@ -146,35 +146,35 @@ void tst_E2EPresent::cleanup()
 QString tst_E2EPresent::Mismatch() const
 {
     const QImage shown = ServerPixels(frmOutput);
-    const QImage expected = Composed();
+    QImage expected = Composed();
     if (shown.size() != expected.size())
         return QStringLiteral("%1x%2 pixels read back for a %3x%4 window")
             .arg(shown.width())
             .arg(shown.height())
             .arg(expected.width())
             .arg(expected.height());
-    const qreal scale = frmOutput->windowHandle()->devicePixelRatio();
+    // Where the tool windows and the cover lie, in device pixels, whatever the
+    // server shows is right.
+    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     QRegion hidden;
+    const auto hide = [&](const QRect& onScreen) {
+        const QRect rect = onScreen.translated(-origin);
+        hidden += QRect(rect.topLeft() * scale, rect.size() * scale);
+    };
     for (const QWidget* tool :
          {static_cast<QWidget*>(DrawForm()), static_cast<QWidget*>(frmOutput->AppForm())}) {
         if (tool->isVisible())
-            hidden += tool->frameGeometry().translated(-origin);
+            hide(tool->frameGeometry());
     }
-    hidden += FCover.translated(-origin);
-    for (int y = 0; y < shown.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < shown.width(); ++x) {
-            if (a[x] != b[x] && !hidden.contains(QPoint(int(x / scale), int(y / scale))))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a[x] & 0xffffff, 6, 16, QLatin1Char('0'))
-                    .arg(b[x] & 0xffffff, 6, 16, QLatin1Char('0'));
-        }
+    hide(FCover);
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(hidden);
+        painter.drawImage(0, 0, shown);
     }
-    return {};
+    return FirstDifference(shown, expected);
 }
 
 void tst_E2EPresent::SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent)
