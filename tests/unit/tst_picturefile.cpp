@@ -604,7 +604,7 @@ void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
     // clang-format off
     QTest::newRow("missing") << Path("missing.png") << OpenError(Path("missing.png")) << previous;
     QTest::newRow("directory") << Path("directory") << OpenError(Path("directory")) << previous;
-    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Cannot open file /dev/zero") << previous;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << OpenError(QStringLiteral("/dev/zero")) << previous;
     QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
     QTest::newRow("over the size cap") << Path("too large") << FormatError << QImage();
     QTest::newRow("not a picture") << Path("plain") << FormatError << QImage();
