@@ -68,9 +68,6 @@ private:
 // Helpers of the end-to-end tests around the program.
 namespace E2E {
 
-// The window tests' comparison, under the name the end-to-end tests know it by.
-using ::FirstDifference;
-
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
 // Long enough for a window just mapped (a cover, a dialog) to be drawn and to

@@ -12,7 +12,6 @@
 #include <algorithm>
 
 using E2E::BetweenClicks;
-using E2E::FirstDifference;
 using E2E::ForNewWindow;
 using E2E::WaitFor;
 

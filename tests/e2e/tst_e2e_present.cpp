@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr int LinePage = 1;
-constexpr int RectanglePage = 2;
 const QSize Small{465, 377};
 const QSize Large{3840, 2160};
 
@@ -70,21 +68,6 @@ QImage ServerPixels(QWidget* window)
             row[x] = 0xff000000u | data[std::size_t(y) * std::size_t(size.width()) + x];
     }
     return pixels;
-}
-
-// Each pixel as a scale x scale block.
-QImage Blocks(const QImage& image, int scale)
-{
-    if (scale == 1)
-        return image;
-    QImage blocks(image.size() * scale, QImage::Format_RGB32);
-    for (int y = 0; y < blocks.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y / scale));
-        auto* to = reinterpret_cast<QRgb*>(blocks.scanLine(y));
-        for (int x = 0; x < blocks.width(); ++x)
-            to[x] = from[x / scale];
-    }
-    return blocks;
 }
 
 // What the output window shows: the window surface, and the image's picture
@@ -123,7 +106,7 @@ private:
     // Empty when the server shows what the surfaces hold, outside the tool
     // windows and the cover; else where it does not.
     QString Mismatch() const;
-    void SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent);
+    void SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent);
 
     TXServer FX;
     std::optional<TWindowFixture> FFixture;
@@ -163,38 +146,38 @@ void tst_E2EPresent::cleanup()
 QString tst_E2EPresent::Mismatch() const
 {
     const QImage shown = ServerPixels(frmOutput);
-    const QImage expected = Composed();
+    QImage expected = Composed();
     if (shown.size() != expected.size())
         return QStringLiteral("%1x%2 pixels read back for a %3x%4 window")
             .arg(shown.width())
             .arg(shown.height())
             .arg(expected.width())
             .arg(expected.height());
-    const qreal scale = frmOutput->windowHandle()->devicePixelRatio();
+    // Where the tool windows and the cover lie, in device pixels, whatever the
+    // server shows is right.
+    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     QRegion hidden;
+    const auto hide = [&](const QRect& onScreen) {
+        const QRect rect = onScreen.translated(-origin);
+        hidden += QRect(rect.topLeft() * scale, rect.size() * scale);
+    };
     for (const QWidget* tool :
          {static_cast<QWidget*>(DrawForm()), static_cast<QWidget*>(frmOutput->AppForm())}) {
         if (tool->isVisible())
-            hidden += tool->frameGeometry().translated(-origin);
+            hide(tool->frameGeometry());
     }
-    hidden += FCover.translated(-origin);
-    for (int y = 0; y < shown.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < shown.width(); ++x) {
-            if (a[x] != b[x] && !hidden.contains(QPoint(int(x / scale), int(y / scale))))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a[x] & 0xffffff, 6, 16, QLatin1Char('0'))
-                    .arg(b[x] & 0xffffff, 6, 16, QLatin1Char('0'));
-        }
+    hide(FCover);
+    {
+        QPainter painter(&expected);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setClipRegion(hidden);
+        painter.drawImage(0, 0, shown);
     }
-    return {};
+    return FirstDifference(shown, expected);
 }
 
-void tst_E2EPresent::SetUpDrag(QSize size, int page, bool imageShown, bool imageCurrent)
+void tst_E2EPresent::SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent)
 {
     if (size != frmOutput->size()) {
         frmOutput->setGeometry(QRect(QPoint(0, 0), size));
@@ -259,7 +242,7 @@ void tst_E2EPresent::randomDragsShowTheSurface()
     QFETCH(QRect, presses);
     QFETCH(QRect, jumps);
     QRandomGenerator random(qHash(QByteArray(QTest::currentDataTag())));
-    SetUpDrag(size, LinePage, imageShown, imageCurrent);
+    SetUpDrag(size, TfrmDraw::LinePage, imageShown, imageCurrent);
     VERIFY_SHOWN("before the first drag");
 
     // Past the window's edges too.
@@ -269,7 +252,8 @@ void tst_E2EPresent::randomDragsShowTheSurface()
                       area.top() + random.bounded(area.height()));
     };
     for (int drag = 0; drag < drags; ++drag) {
-        DrawForm()->PageControl1->setCurrentIndex(random.bounded(2) ? LinePage : RectanglePage);
+        DrawForm()->PageControl1->setCurrentIndex(random.bounded(2) ? TfrmDraw::LinePage
+                                                                    : TfrmDraw::RectanglePage);
         const int widths[] = {1, 2, 5, 20};
         DrawForm()->CurrentCanvas()->Pen().SetWidth(widths[random.bounded(4)]);
         QPoint at = anywhere(presses);
@@ -298,7 +282,7 @@ void tst_E2EPresent::randomDragsShowTheSurface()
 // all; and on the plain path many times the largest request.
 void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 {
-    SetUpDrag(Large, RectanglePage, false, false);
+    SetUpDrag(Large, TfrmDraw::RectanglePage, false, false);
     QImage gradient(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -317,7 +301,7 @@ void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 // the surface holds after each of them and after every step, the server shows.
 void tst_E2EPresent::repaintsInTheMiddleOfADrag()
 {
-    SetUpDrag(Small, RectanglePage, false, false);
+    SetUpDrag(Small, TfrmDraw::RectanglePage, false, false);
     frmOutput->Image1->Canvas().Rectangle(10, 10, 200, 150);
     QPoint at(60, 50);
     FPointer->Press(Qt::LeftButton, at);

@@ -14,7 +14,6 @@
 
 using E2E::Aside;
 using E2E::BetweenClicks;
-using E2E::FirstDifference;
 using E2E::WaitFor;
 
 namespace {

@@ -122,7 +122,8 @@ void tst_E2EWiggle::initTestCase()
     // The last label is the Animate! page's; the letters of one label lie less
     // than 6 columns apart.
     const std::vector<int> labels = E2E::DarkRunCentres(FX.Grab(tabRow), E2E::TLines::Columns, 6);
-    Click(tabRow.topLeft() + QPoint(labels.empty() ? -1 : labels.back(), 12));
+    QVERIFY2(!labels.empty(), "the tab labels were not found");
+    Click(tabRow.topLeft() + QPoint(labels.back(), 12));
 }
 
 void tst_E2EWiggle::cleanupTestCase()

@@ -14,6 +14,8 @@ class QWidget;
 
 // A page of the drawing window as a column of test data.
 Q_DECLARE_METATYPE(TfrmDraw::TPage)
+// No page in front.
+inline constexpr auto NoPage = TfrmDraw::TPage(-1);
 
 TfrmDraw* DrawForm();
 // Shows the output window and waits until it is on the screen.

@@ -7,6 +7,9 @@ QString FirstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())
         return QStringLiteral("size differs");
+    // Far quicker than the walk below, and never equal where a pixel differs.
+    if (actual == expected)
+        return {};
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
             if (actual.pixel(x, y) != expected.pixel(x, y))
@@ -39,6 +42,21 @@ QImage Picture(quint32 base)
     return image;
 }
 
+QImage Blocks(const QImage& image, int scale)
+{
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    if (scale == 1)
+        return source;
+    QImage blocks(source.size() * scale, QImage::Format_RGB32);
+    for (int y = 0; y < blocks.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / scale));
+        auto* to = reinterpret_cast<QRgb*>(blocks.scanLine(y));
+        for (int x = 0; x < blocks.width(); ++x)
+            to[x] = from[x / scale];
+    }
+    return blocks;
+}
+
 QByteArray TruncatedJpeg()
 {
     QImage image(64, 64, QImage::Format_RGB32);
@@ -60,4 +78,9 @@ QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked)
             if (marked({x, y}))
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+QRect Ink(const QImage& image)
+{
+    return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
 }

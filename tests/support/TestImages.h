@@ -18,8 +18,12 @@ QImage White(QSize size);
 // 4x4, every pixel its own colour counted up from `base`, so that any
 // misplaced, mirrored or rescaled pixel shows.
 QImage Picture(quint32 base);
+// Each pixel as a scale x scale block, as a device pixel ratio of `scale` shows it.
+QImage Blocks(const QImage& image, int scale);
 // The first half of a real JPEG: its headers are sound, its scan breaks off.
 QByteArray TruncatedJpeg();
 
 // The smallest rectangle holding every point of `area` that is marked; empty when none is.
 QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked);
+// The smallest rectangle around the pixels that are not white.
+QRect Ink(const QImage& image);

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 TScriptStep::TScriptStep(const QString& text)
@@ -128,6 +130,22 @@ void Settle()
 void ClickInside(QWidget* control, QPoint pos)
 {
     TPointer(control->window()).Click(Qt::LeftButton, control->mapTo(control->window(), pos));
+}
+
+bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
+{
+    bool shown = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = true;
+            act(modal);
+        }
+    });
+    timer.start(0);
+    open();
+    return shown;
 }
 
 void TReportRecorder::Attach(TApplication& application)

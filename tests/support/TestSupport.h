@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 // One step of a script or figure list in a table row, split into words. A
 // step the reader does not know, a word it lacks or a number that is none ends
@@ -67,6 +68,11 @@ void Settle();
 
 // A left click at `pos` in a control, through its top-level window.
 void ClickInside(QWidget* control, QPoint pos);
+
+// Runs `open`, which brings up a modal dialog, and `act` on that dialog once it
+// is shown. `act` must close the dialog; what it sees is checked afterwards, so
+// that a failed check cannot leave the dialog open. False when no dialog came.
+bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act);
 
 // Error reports, recorded instead of shown.
 struct TReportRecorder

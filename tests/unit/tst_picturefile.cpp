@@ -1,6 +1,7 @@
 // Reading picture files: what may be opened, how much is read, which bytes decode.
 
 #include "PictureFile.h"
+#include "PngChunks.h"
 #include "TBitmap.h"
 #include "TGraphicsError.h"
 
@@ -13,7 +14,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -23,7 +23,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -130,31 +129,6 @@ QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressi
 
 // --- hand-made PNG -------------------------------------------------------------------------
 
-quint32 Crc32(const QByteArray& data)
-{
-    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-}
-
-QByteArray Be32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    qToBigEndian(v, b.data());
-    return b;
-}
-
-QByteArray Chunk(const QByteArray& type, const QByteArray& body)
-{
-    return Be32(quint32(body.size())) + type + body + Be32(Crc32(type + body));
-}
-
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-
-QByteArray Ihdr(quint32 w, quint32 h, int depth, int colorType, int interlace)
-{
-    return Chunk("IHDR",
-                 Be32(w) + Be32(h) + char(depth) + char(colorType) + '\0' + '\0' + char(interlace));
-}
-
 QByteArray ZlibStream(const QByteArray& raw, int level)
 {
     return qCompress(raw, level).mid(4);
@@ -165,8 +139,8 @@ QByteArray Png(const QByteArray& header, const QByteArray& stream, qsizetype chu
 {
     QByteArray file = PngSignature + header;
     for (qsizetype at = 0; at < stream.size(); at += chunkSize)
-        file += Chunk("IDAT", stream.mid(at, chunkSize));
-    return file + Chunk("IEND", {});
+        file += PngChunk("IDAT", stream.mid(at, chunkSize));
+    return file + PngChunk("IEND", {});
 }
 
 // Filtered (filter 0) rows of 8-bit RGB.
@@ -630,7 +604,7 @@ void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
     // clang-format off
     QTest::newRow("missing") << Path("missing.png") << OpenError(Path("missing.png")) << previous;
     QTest::newRow("directory") << Path("directory") << OpenError(Path("directory")) << previous;
-    QTest::newRow("device") << QStringLiteral("/dev/zero") << QStringLiteral("Cannot open file /dev/zero") << previous;
+    QTest::newRow("device") << QStringLiteral("/dev/zero") << OpenError(QStringLiteral("/dev/zero")) << previous;
     QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
     QTest::newRow("over the size cap") << Path("too large") << FormatError << QImage();
     QTest::newRow("not a picture") << Path("plain") << FormatError << QImage();
@@ -759,13 +733,13 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
     QTest::newRow("png 100000x100000")
         << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(tinyRows, 9)) << false;
     QTest::newRow("png IHDR not first")
-        << PngSignature + Chunk("tEXt", "Comment") + tinyPng.mid(8) << false;
+        << PngSignature + PngChunk("tEXt", "Comment") + tinyPng.mid(8) << false;
     QTest::newRow("png bad IHDR checksum")
         << PngSignature + Ihdr(4, 4, 8, 2, 0).replace(21, 1, "\x55") + tinyPng.mid(33) << false;
     QTest::newRow("png without IEND") << tinyPng.chopped(12) << false;
     QTest::newRow("png data inflates to 16 MiB") << bomb << true;
     QTest::newRow("png data inflates to 16 MiB behind an empty IDAT")
-        << PngSignature + Ihdr(4, 4, 8, 2, 0) + Chunk("IDAT", {}) + bomb.mid(33) << true;
+        << PngSignature + Ihdr(4, 4, 8, 2, 0) + PngChunk("IDAT", {}) + bomb.mid(33) << true;
     QTest::newRow("png data 1 MiB and one byte too long")
         << Png(Ihdr(4, 4, 8, 2, 0), ZlibStream(tinyRows + QByteArray((1 << 20) + 1, '\0'), 9))
         << true;

@@ -2,6 +2,7 @@
 // controls with scripted dialogs: the layout, each reaction, the hand-over of a
 // surface, and the pattern field with its loads and their errors.
 
+#include "AppearanceChecks.h"
 #include "TWindowFixture.h"
 
 #include <TApplication.h>
@@ -16,11 +17,8 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QLabel>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,11 +28,6 @@ namespace {
 // Everything the pen, brush and font of a surface hold, one entry each, so that
 // a comparison shows which attribute changed.
 using TState = QMap<QString, QString>;
-
-QString Hex(TColor colour)
-{
-    return QStringLiteral("%1").arg(colour, 6, 16, QLatin1Char('0'));
-}
 
 template <std::size_t N, class Enum>
 QString NameOf(const std::array<std::string_view, N>& names, Enum value)
@@ -87,13 +80,6 @@ TState Changed(TState state, const QString& changes)
         state[change.left(at)] = change.mid(at + 1).replace(u'_', u' ');
     }
     return state;
-}
-
-// The colour a swatch shows in its middle, as painted.
-QString SwatchColour(QLineEdit* swatch)
-{
-    const QImage shown = swatch->grab().toImage();
-    return Hex(shown.pixel(shown.rect().center()) & 0xFFFFFF);
 }
 
 void WritePicture(const QString& path, QSize size, QRgb colour)
@@ -158,7 +144,6 @@ private slots:
 
 private:
     QString Path(const QString& name) const { return FDir->filePath(name); }
-    void ShowPageOf(QWidget* control);
     void Pick(QComboBox* list, int index);
     void Paste(const QString& text);
     void EraseField();
@@ -213,23 +198,10 @@ void tst_Appearance::cleanup()
     FDir.reset();
 }
 
-// A user brings a control's page to the front by clicking its tab.
-void tst_Appearance::ShowPageOf(QWidget* control)
-{
-    QWidget* page = control;
-    while (page && page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
-        page = page->parentWidget();
-    const int index = FForm->PageControl1->indexOf(page);
-    QVERIFY(index >= 0);
-    QTabBar* tabs = FForm->PageControl1->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    QCOMPARE(FForm->PageControl1->currentIndex(), index);
-}
-
 // Opens the list with a click and picks an entry with the keyboard.
 void tst_Appearance::Pick(QComboBox* list, int index)
 {
-    ShowPageOf(list);
+    ShowPageOf(*FForm, list);
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* entries = list->view();
     QVERIFY(entries->isVisible());
@@ -243,7 +215,7 @@ void tst_Appearance::Pick(QComboBox* list, int index)
 // Replaces the whole text of the bitmap field in one change.
 void tst_Appearance::Paste(const QString& text)
 {
-    ShowPageOf(FForm->Edit3);
+    ShowPageOf(*FForm, FForm->Edit3);
     QApplication::clipboard()->setText(text);
     QTest::keyClick(FForm->Edit3, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(FForm->Edit3, Qt::Key_V, Qt::ControlModifier);
@@ -279,7 +251,7 @@ void tst_Appearance::Run(const QString& script)
                 dialog.SetColor(chosen);
                 return confirm;
             });
-            ShowPageOf(control);
+            ShowPageOf(*FForm, control);
             QTest::mouseClick(control, Qt::LeftButton);
         } else if (verb.endsWith(u"font")) {
             TFontDialog::SetScript([this, confirm](TFontDialog& dialog) {
@@ -293,7 +265,7 @@ void tst_Appearance::Run(const QString& script)
                 font.SetBold(true);
                 return confirm;
             });
-            ShowPageOf(FForm->cmdFont);
+            ShowPageOf(*FForm, FForm->cmdFont);
             QTest::mouseClick(FForm->cmdFont, Qt::LeftButton);
         } else if (verb.endsWith(u"open")) {
             const QString chosen = Path(words.value(1));
@@ -302,17 +274,17 @@ void tst_Appearance::Run(const QString& script)
                 dialog.SetFileName(chosen);
                 return confirm;
             });
-            ShowPageOf(FForm->cmdBrushBitmap);
+            ShowPageOf(*FForm, FForm->cmdBrushBitmap);
             QTest::mouseClick(FForm->cmdBrushBitmap, Qt::LeftButton);
         } else if (verb == u"spin") {
-            ShowPageOf(FForm->SpinEdit1);
+            ShowPageOf(*FForm, FForm->SpinEdit1);
             QTest::keyClick(FForm->SpinEdit1, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(FForm->SpinEdit1, words.value(1));
         } else if (verb == u"key") {
             const QString key = words.value(2);
             if (!control || (key != u"Up" && key != u"Down"))
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
-            ShowPageOf(control);
+            ShowPageOf(*FForm, control);
             QTest::keyClick(control, key == u"Up" ? Qt::Key_Up : Qt::Key_Down);
         } else if (verb == u"pick") {
             Pick(qobject_cast<QComboBox*>(control), words.value(2).toInt());
@@ -524,17 +496,20 @@ void tst_Appearance::reactions()
 // colour it cannot offer stays.
 void tst_Appearance::realFontDialogKeepsTheColour()
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        shown = true;
-        dialog->accept();
-    });
-    ShowPageOf(FForm->cmdFont);
-    QTest::mouseClick(FForm->cmdFont, Qt::LeftButton);
+    ShowPageOf(*FForm, FForm->cmdFont);
+    bool fontDialog = false;
+    const bool came = WithModal([&] { QTest::mouseClick(FForm->cmdFont, Qt::LeftButton); },
+                                [&](QWidget* modal) {
+                                    auto* dialog = qobject_cast<QFontDialog*>(modal);
+                                    fontDialog = dialog != nullptr;
+                                    if (dialog)
+                                        dialog->accept();
+                                    else
+                                        modal->close();
+                                });
 
-    QVERIFY(shown);
+    QVERIFY(came);
+    QVERIFY(fontDialog);
     QCOMPARE(Hex(FA->Font().Color()), QStringLiteral("708090"));
     QCOMPARE(SwatchColour(FForm->Edit4), QStringLiteral("708090"));
 }
@@ -684,7 +659,7 @@ void tst_Appearance::typingTriesEveryEntryOnTheWay()
     WriteBytes(Path("sub/p"), "not a picture");
     WritePicture(Path("sub/p.png"), {4, 4}, 0xFF0000);
     FA->Brush().SetBitmap(&FBlue);
-    ShowPageOf(FForm->Edit3);
+    ShowPageOf(*FForm, FForm->Edit3);
 
     QTest::keyClicks(FForm->Edit3, QStringLiteral("sub/p.png"));
 
@@ -789,7 +764,7 @@ void tst_Appearance::listsFollowWheelKeysAndClicks()
     QFETCH(QString, changes);
     auto* control = FForm->findChild<QComboBox*>(list);
     QVERIFY(control);
-    ShowPageOf(control);
+    ShowPageOf(*FForm, control);
     const TState before = StateOf(*FA);
 
     if (way.startsWith(u"wheel")) {

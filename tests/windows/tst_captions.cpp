@@ -82,14 +82,7 @@ QRect InkOf(const QWidget* control, const std::function<void(QPainter&)>& draw)
         painter.setPen(control->palette().color(QPalette::WindowText));
         draw(painter);
     }
-    QRect device;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) != 0xFFFFFF)
-                device |= QRect(x, y, 1, 1);
-        }
-    }
+    const QRect device = Ink(image);
     if (device.isEmpty())
         return {};
     // Logical pixels that hold any of the device pixels.

@@ -2,6 +2,7 @@
 // would: the standard error box, the colour dialog through the appearance
 // window's three colour buttons, and the font dialog.
 
+#include "AppearanceChecks.h"
 #include "TWindowFixture.h"
 
 #include <TApplication.h>
@@ -18,39 +19,12 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyleOptionButton>
-#include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <array>
 
 namespace {
-
-QString Hex(TColor colour)
-{
-    return QStringLiteral("%1").arg(colour, 6, 16, QLatin1Char('0'));
-}
-
-// Runs `open`, which brings up a modal dialog, and `act` on that dialog once it
-// is shown. `act` must close the dialog; what it sees is checked afterwards, so
-// that a failed check cannot leave the dialog open. False when no dialog came.
-bool WithModal(const std::function<void()>& open, const std::function<void(QWidget*)>& act)
-{
-    bool shown = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            shown = true;
-            act(modal);
-        }
-    });
-    timer.start(0);
-    open();
-    return shown;
-}
 
 void ClickButton(QWidget* dialog, QDialogButtonBox::StandardButton which)
 {
@@ -192,7 +166,6 @@ private slots:
     void fontDialogTakesWhatTheUserChose();
 
 private:
-    void ShowPageOf(QWidget* control);
     QString UntouchedDialog(const TFont& font);
 
     std::optional<TWindowFixture> FFixture;
@@ -220,18 +193,6 @@ void tst_Dialogs::cleanup()
     FFixture.reset();
     FForm = nullptr;
     FSurface.reset();
-}
-
-// A user brings a control's page to the front by clicking its tab.
-void tst_Dialogs::ShowPageOf(QWidget* control)
-{
-    QWidget* page = control;
-    while (page->parentWidget() && !qobject_cast<QStackedWidget*>(page->parentWidget()))
-        page = page->parentWidget();
-    QTabBar* tabs = FForm->PageControl1->tabBar();
-    const int index = FForm->PageControl1->indexOf(page);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-    QCOMPARE(FForm->PageControl1->currentWidget(), page);
 }
 
 void tst_Dialogs::errorBox_data()
@@ -311,7 +272,7 @@ void tst_Dialogs::colourDialog()
     QFETCH(QString, preset);
     auto* control = FForm->findChild<QPushButton*>(button);
     QVERIFY(control);
-    ShowPageOf(control);
+    ShowPageOf(*FForm, control);
     QString opened;
 
     const bool came = WithModal([&] { QTest::mouseClick(control, Qt::LeftButton); },
@@ -335,10 +296,8 @@ void tst_Dialogs::colourDialog()
             .join(u' ');
     QCOMPARE(chosen, colours);
     QStringList swatches;
-    for (QLineEdit* swatch : {FForm->Edit1, FForm->Edit2, FForm->Edit4}) {
-        const QImage image = swatch->grab().toImage();
-        swatches << Hex(image.pixel(image.rect().center()) & 0xFFFFFF);
-    }
+    for (QLineEdit* swatch : {FForm->Edit1, FForm->Edit2, FForm->Edit4})
+        swatches << SwatchColour(swatch);
     QCOMPARE(swatches.join(u' '), colours);
 }
 
@@ -507,7 +466,7 @@ void tst_Dialogs::fontDialogTakesWhatTheUserChose()
     QFETCH(bool, strikeout);
     QFETCH(bool, underline);
     QFETCH(QString, font);
-    ShowPageOf(FForm->cmdFont);
+    ShowPageOf(*FForm, FForm->cmdFont);
 
     const bool came = WithModal([&] { QTest::mouseClick(FForm->cmdFont, Qt::LeftButton); },
                                 [&](QWidget* modal) {

@@ -21,16 +21,6 @@ namespace {
 
 constexpr int Scale = 2;
 
-// The surface as it must look on the screen: each pixel a Scale x Scale block.
-QImage Blown(const QImage& surface)
-{
-    QImage image(surface.size() * Scale, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, surface.pixel(x / Scale, y / Scale));
-    return image;
-}
-
 // The window's pixels as its backing store holds them for the screen, in device
 // pixels; the offscreen screen grab does not scale.
 QImage Shown(QWidget* window)
@@ -133,12 +123,14 @@ void tst_HiDpi::pixelsShowAsBlocks()
 
     QVERIFY(surface != White(surface.size()));
     const QImage flushed = Shown(frmOutput);
-    QVERIFY2(flushed == Blown(surface), qPrintable(FirstDifference(flushed, Blown(surface))));
+    QVERIFY2(flushed == Blocks(surface, Scale),
+             qPrintable(FirstDifference(flushed, Blocks(surface, Scale))));
     // A repaint the program did not ask for clears the window surface first,
     // the image keeps its figure.
     const QImage repainted = frmOutput->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(surface == White(surface.size()), !image);
-    QVERIFY2(repainted == Blown(surface), qPrintable(FirstDifference(repainted, Blown(surface))));
+    QVERIFY2(repainted == Blocks(surface, Scale),
+             qPrintable(FirstDifference(repainted, Blocks(surface, Scale))));
 }
 
 void tst_HiDpi::pointerReachesThePixel_data()

@@ -6,6 +6,7 @@
 
 #include "AppPages.h"
 #include "DrawingChecks.h"
+#include "PngChunks.h"
 #include "TWindowFixture.h"
 
 #include <TApplication.h>
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -34,7 +34,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -49,28 +48,11 @@ QString OpenReport(const QString& path)
 const QImage First = Picture(0x102030);
 const QImage Second = Picture(0x402010);
 
-QByteArray PngChunk(const QByteArray& type, const QByteArray& body)
-{
-    QByteArray chunk(4, '\0');
-    qToBigEndian<quint32>(quint32(body.size()), chunk.data());
-    chunk += type + body;
-    QByteArray crc(4, '\0');
-    const QByteArray checked = type + body;
-    qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef*>(checked.constData()),
-                                          uInt(checked.size()))),
-                          crc.data());
-    return chunk + crc;
-}
-
-// A well-formed PNG, checksums and all, that claims 100000x100000 RGB pixels.
+// A well-formed PNG, checksums and all, that claims 100000x100000 RGB pixels
+// of 8 bits a sample.
 QByteArray HugePngHeader()
 {
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(100000, header.data());
-    qToBigEndian<quint32>(100000, header.data() + 4);
-    header[8] = 8; // bits per sample
-    header[9] = 2; // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IEND", {});
+    return PngSignature + Ihdr(100000, 100000, 8, 2, 0) + PngChunk("IEND", {});
 }
 
 void WriteBytes(const QByteArray& path, const QByteArray& bytes)

@@ -17,25 +17,28 @@
 namespace {
 
 // The controls of the window outside the status bars, with the page each is
-// on (-1: on the form) and its place in the layout, relative to the form for
-// those on the form.
+// on (NoPage: on the form) and its place in the layout, relative to the form
+// for those on the form.
 struct TPlaced
 {
     const char* Name;
-    int Page;
+    TfrmDraw::TPage Page;
     QRect Layout;
 };
 
 // clang-format off
 const TPlaced Controls[] = {
-    {"PageControl1", -1, {8, 8, 305, 97}},
-    {"Button1", -1, {240, 112, 75, 25}},
-    {"chkRubber", -1, {8, 112, 105, 17}},
-    {"chkImage", -1, {112, 112, 121, 17}},
-    {"Label1", 3, {}}, {"edtFileName", 3, {}}, {"cmdFileName", 3, {}}, {"chkStretch", 3, {}},
-    {"Label2", 4, {}}, {"edtText", 4, {}}, {"chkTextRect", 4, {}}, {"cmbHAlign", 4, {}},
-    {"cmbVAlign", 4, {}},
-    {"cmdWiggle", 5, {}}, {"Label3", 5, {}}, {"spinInterval", 5, {}},
+    {"PageControl1", NoPage, {8, 8, 305, 97}},
+    {"Button1", NoPage, {240, 112, 75, 25}},
+    {"chkRubber", NoPage, {8, 112, 105, 17}},
+    {"chkImage", NoPage, {112, 112, 121, 17}},
+    {"Label1", TfrmDraw::BitmapPage, {}}, {"edtFileName", TfrmDraw::BitmapPage, {}},
+    {"cmdFileName", TfrmDraw::BitmapPage, {}}, {"chkStretch", TfrmDraw::BitmapPage, {}},
+    {"Label2", TfrmDraw::TextPage, {}}, {"edtText", TfrmDraw::TextPage, {}},
+    {"chkTextRect", TfrmDraw::TextPage, {}}, {"cmbHAlign", TfrmDraw::TextPage, {}},
+    {"cmbVAlign", TfrmDraw::TextPage, {}},
+    {"cmdWiggle", TfrmDraw::AnimatePage, {}}, {"Label3", TfrmDraw::AnimatePage, {}},
+    {"spinInterval", TfrmDraw::AnimatePage, {}},
 };
 // clang-format on
 
@@ -130,7 +133,7 @@ void tst_Scrolling::scrollBarsBelowTheRange()
     if (scrolls)
         return;
     for (const TPlaced& control : Controls) {
-        if (control.Page >= 0)
+        if (control.Page != NoPage)
             continue;
         const QWidget* widget = form->findChild<QWidget*>(control.Name);
         QVERIFY(widget);
@@ -142,7 +145,7 @@ void tst_Scrolling::everyControlScrollsIntoView_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<TfrmDraw::TPage>("page");
     for (const QSize size : {QSize(314, 186), QSize(200, 120), QSize(90, 75)}) {
         for (const TPlaced& control : Controls) {
             QTest::addRow("%dx%d %s", size.width(), size.height(), control.Name)
@@ -166,9 +169,9 @@ void tst_Scrolling::everyControlScrollsIntoView()
 {
     QFETCH(QSize, size);
     QFETCH(QString, control);
-    QFETCH(int, page);
+    QFETCH(TfrmDraw::TPage, page);
     TfrmDraw* form = DrawForm();
-    if (page >= 0)
+    if (page != NoPage)
         form->PageControl1->setCurrentIndex(page);
     Settle();
     QWidget* widget = form->findChild<QWidget*>(control);

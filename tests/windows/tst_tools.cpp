@@ -48,12 +48,6 @@ QImage WithPicture(QSize size, const QImage& picture, const QString& rects)
     return image;
 }
 
-// The smallest rectangle around the pixels that are not white.
-QRect Ink(const QImage& image)
-{
-    return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
-}
-
 } // namespace
 
 class tst_Tools : public QObject

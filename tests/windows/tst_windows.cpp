@@ -26,8 +26,6 @@ Q_DECLARE_METATYPE(TCheck)
 
 namespace {
 
-constexpr auto NoPage = TfrmDraw::TPage(-1);
-
 void ExposeOutput()
 {
     QExposeEvent expose{QRegion(frmOutput->rect())};
