@@ -9,6 +9,11 @@
 
 using TSteadyTime = std::chrono::steady_clock::time_point;
 
+inline double Seconds(std::chrono::duration<double> duration)
+{
+    return duration.count();
+}
+
 // The CPU time the process has used so far, all its threads together; none
 // when there is no such process.
 std::optional<std::chrono::nanoseconds> CpuTime(qint64 pid);

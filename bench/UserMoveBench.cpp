@@ -102,11 +102,6 @@ double Quantile(std::vector<double> values, double quantile)
     return values.at(std::max<std::size_t>(rank, 1) - 1);
 }
 
-double Seconds(std::chrono::steady_clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
-
 // The server, the program set up for a drag on an output window of that
 // device size, and the classic client's window at the same place.
 class TUserSession
