@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 constexpr QSize Screen(1920, 1080);
 constexpr int Windows = 3;
 constexpr double IdleTarget = 1.1;
+// Per repetition; the repetitions give the spread.
+constexpr int Pairs = 4;
 // Longer than any pause of a start-up.
 constexpr auto Quiet = 100ms;
 // The server's clean-up after a client.
@@ -90,31 +92,33 @@ private:
 
 void RunColdStarts(benchmark::State& state, double TStart::*figure, double target)
 {
-    TColdStarts starts;
-    if (!starts.Error().empty()) {
-        Fail(state, starts.Error());
-        return;
-    }
-    std::string error;
-    // The first start of each reads what the later ones find cached.
-    if (!starts.Start(PLENK_PROGRAM, error) || !starts.Start(THREE_WINDOWS, error)) {
-        Fail(state, error);
-        return;
-    }
     TPairClock clock;
+    // In one iteration, which a failure leaves as the only one, as a success
+    // does: Google Benchmark's statistics want as many from each repetition.
     for (auto _ : state) {
-        std::optional<TStart> program;
-        std::optional<TStart> minimal;
-        clock.Alternate([&] { program = starts.Start(PLENK_PROGRAM, error); },
-                        [&] { minimal = starts.Start(THREE_WINDOWS, error); });
-        if (!program || !minimal) {
-            Fail(state, error);
-            break;
+        TColdStarts starts;
+        std::string error = starts.Error();
+        // The first start of each reads what the later ones find cached.
+        bool started = error.empty() && starts.Start(PLENK_PROGRAM, error) &&
+                       starts.Start(THREE_WINDOWS, error);
+        double seconds = 0;
+        for (int pair = 0; started && pair < Pairs; ++pair) {
+            std::optional<TStart> program;
+            std::optional<TStart> minimal;
+            clock.Alternate([&] { program = starts.Start(PLENK_PROGRAM, error); },
+                            [&] { minimal = starts.Start(THREE_WINDOWS, error); });
+            started = program && minimal;
+            if (started) {
+                clock.Add(*program.*figure, *minimal.*figure);
+                seconds += *program.*figure;
+            }
         }
-        clock.Add(*program.*figure, *minimal.*figure);
-        state.SetIterationTime(*program.*figure);
+        if (started)
+            state.SetIterationTime(seconds / Pairs);
+        else
+            Fail(state, error);
     }
-    clock.Report(state, target);
+    clock.Report(state, target, Pairs);
 }
 
 void ColdStartMapped(benchmark::State& state)
@@ -129,6 +133,5 @@ void ColdStartIdle(benchmark::State& state)
 
 } // namespace
 
-// A few pairs per repetition; the repetitions give the spread.
-BENCHMARK(ColdStartMapped)->Iterations(4)->Apply(SurfaceTiming);
-BENCHMARK(ColdStartIdle)->Iterations(4)->Apply(SurfaceTiming);
+BENCHMARK(ColdStartMapped)->Iterations(1)->Apply(SurfaceTiming);
+BENCHMARK(ColdStartIdle)->Iterations(1)->Apply(SurfaceTiming);

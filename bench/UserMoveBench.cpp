@@ -363,64 +363,64 @@ TUserSession* SessionFor(benchmark::State& state)
     if (live.Session->Error().empty())
         return live.Session.get();
     Fail(state, live.Session->Error());
-    live.Session.reset();
+    EndSession();
     return nullptr;
 }
 
-// A session that failed is not kept: the next benchmark starts anew.
-void DropSession(benchmark::State& state)
+// Runs a repetition's measurement, which fails or ends with the time of its
+// iteration, in that one iteration: Google Benchmark's statistics want as
+// many iterations from a failed repetition as from the others. A session that
+// failed is not kept: the next benchmark starts anew.
+void RunInSession(benchmark::State& state, const std::function<bool(TUserSession&)>& measure)
 {
-    Fail(state, Live().Session->Error());
-    EndSession();
+    for (auto _ : state) {
+        TUserSession* session = SessionFor(state);
+        if (session && !measure(*session)) {
+            Fail(state, session->Error());
+            EndSession();
+        }
+    }
 }
 
 void UserMoveToPixels(benchmark::State& state)
 {
     using TSubject = TUserSession::TSubject;
-    TUserSession* session = SessionFor(state);
-    if (!session)
-        return;
     const double quantile = double(state.range(3)) / 100;
     TPairClock clock;
-    for (auto _ : state) {
+    RunInSession(state, [&](TUserSession& session) {
         std::vector<double> program;
         std::vector<double> classic;
         bool measured = true;
         for (int pair = 0; pair < DragPairs; ++pair) {
             clock.Alternate(
-                [&] { measured = measured && session->Latencies(TSubject::Program, program); },
-                [&] { measured = measured && session->Latencies(TSubject::Classic, classic); });
+                [&] { measured = measured && session.Latencies(TSubject::Program, program); },
+                [&] { measured = measured && session.Latencies(TSubject::Classic, classic); });
         }
-        if (!measured) {
-            DropSession(state);
-            break;
-        }
+        if (!measured)
+            return false;
         const double seconds = Quantile(program, quantile);
         clock.Add(seconds, Quantile(classic, quantile));
         state.SetIterationTime(seconds);
-    }
+        return true;
+    });
     clock.Report(state, quantile < 0.9 ? MedianTarget : TailTarget);
 }
 
 void UserMoveCpu(benchmark::State& state)
 {
     using TSubject = TUserSession::TSubject;
-    TUserSession* session = SessionFor(state);
-    if (!session)
-        return;
     TPairClock clock;
-    for (auto _ : state) {
+    RunInSession(state, [&](TUserSession& session) {
         std::optional<double> program;
         std::optional<double> classic;
-        clock.Alternate([&] { program = session->CpuPerMove(TSubject::Program); },
-                        [&] { classic = session->CpuPerMove(TSubject::Classic); });
-        if (!program || !classic) {
-            DropSession(state);
-            break;
-        }
+        clock.Alternate([&] { program = session.CpuPerMove(TSubject::Program); },
+                        [&] { classic = session.CpuPerMove(TSubject::Classic); });
+        if (!program || !classic)
+            return false;
         clock.Add(*program, *classic);
         state.SetIterationTime(*program);
-    }
+        return true;
+    });
     const bool large = state.range(0) == Large.width() && state.range(2) == 1;
     clock.Report(state, large ? CpuTarget : 0);
 }
@@ -436,7 +436,7 @@ void UserCases(benchmark::internal::Benchmark* family, const std::vector<int64_t
         for (const int64_t extra : more)
             family->Args({w, h, scale, extra});
     }
-    // An iteration is a few drags; the repetitions give the spread.
+    // The one iteration is a few drags; the repetitions give the spread.
     family->Iterations(1)->Apply(SurfaceTiming);
 }
 
