@@ -50,12 +50,7 @@ public:
     }
 
     // Why no start can be timed; empty if one can.
-    std::string Error() const
-    {
-        if (FServer.Display().isEmpty())
-            return "no X server (Xvfb) would start";
-        return FScreen.Connected() ? "" : "the X server lacks XTest or DAMAGE";
-    }
+    std::string Error() const { return FScreen.Problem(); }
     // One start of the program, timed from its launch; none when it did not
     // show its windows or fall idle.
     std::optional<TStart> Start(const QString& program, std::string& error)

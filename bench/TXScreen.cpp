@@ -7,18 +7,19 @@
 #include <poll.h>
 
 TXScreen::TXScreen(const QString& display)
-    : FDisplay(XOpenDisplay(display.toLocal8Bit().constData()))
 {
-    if (!FDisplay)
+    if (display.isEmpty() || !(FDisplay = XOpenDisplay(display.toLocal8Bit().constData()))) {
+        FProblem = display.isEmpty() ? "no X server started"
+                                     : "cannot connect to the X server at " + display.toStdString();
         return;
+    }
     FRoot = DefaultRootWindow(FDisplay);
     XSelectInput(FDisplay, FRoot, SubstructureNotifyMask);
     int xtest[4];
     int damageError = 0;
-    int damageEvent = 0;
-    if (XTestQueryExtension(FDisplay, &xtest[0], &xtest[1], &xtest[2], &xtest[3]) &&
-        XDamageQueryExtension(FDisplay, &damageEvent, &damageError))
-        FDamage.EventBase = damageEvent;
+    if (!XTestQueryExtension(FDisplay, &xtest[0], &xtest[1], &xtest[2], &xtest[3]) ||
+        !XDamageQueryExtension(FDisplay, &FDamage.EventBase, &damageError))
+        FProblem = "the X server lacks XTest or DAMAGE";
     XSync(FDisplay, False);
 }
 

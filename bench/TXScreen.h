@@ -14,6 +14,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <optional>
+#include <string>
 
 struct _XDisplay;
 union _XEvent;
@@ -23,14 +24,16 @@ class TXScreen
 public:
     using TWindow = unsigned long;
 
-    // Watches the top-level windows from the start.
+    // Watches the top-level windows from the start. An empty name is no
+    // display, never the one DISPLAY names.
     explicit TXScreen(const QString& display);
     ~TXScreen();
     TXScreen(const TXScreen&) = delete;
     TXScreen& operator=(const TXScreen&) = delete;
 
-    // False when there is no server, or it lacks XTest or DAMAGE.
-    bool Connected() const { return FDamage.EventBase >= 0; }
+    // Why the screen cannot be used: no server, or one without XTest or
+    // DAMAGE; empty when it can.
+    const std::string& Problem() const { return FProblem; }
 
     // Input, in screen coordinates; sent at once, without waiting for the server.
     void MoveTo(QPoint position);
@@ -69,7 +72,8 @@ private:
     std::optional<TSteadyTime> Next(const std::function<bool(const _XEvent&)>& wanted,
                                     QDeadlineTimer deadline);
 
-    _XDisplay* FDisplay;
+    _XDisplay* FDisplay = nullptr;
+    std::string FProblem;
     TWindow FRoot = 0;
     struct
     {

@@ -1,5 +1,6 @@
 #include "TXvfb.h"
 
+#include <X11/Xlib.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,6 +28,16 @@ bool ReadyOn(int readEnd, int display, QDeadlineTimer deadline)
     char text[16] = {};
     return poll(&ready, 1, int(deadline.remainingTime())) == 1 &&
            read(readEnd, text, sizeof text - 1) > 0 && std::atoi(text) == display;
+}
+
+// Whether a client gets through; a server on a display that another one has
+// only just left can lose its socket to that one's clean-up.
+bool Connectable(int display)
+{
+    Display* connection = XOpenDisplay(QStringLiteral(":%1").arg(display).toLatin1().constData());
+    if (connection)
+        XCloseDisplay(connection);
+    return connection != nullptr;
 }
 
 } // namespace
@@ -63,7 +74,7 @@ bool TXvfb::Start(int display, QSize screen, QDeadlineTimer deadline)
     const bool started = FServer.Start("Xvfb", arguments, QProcessEnvironment::systemEnvironment(),
                                        [writeEnd] { fcntl(writeEnd, F_SETFD, 0); });
     close(writeEnd);
-    const bool ready = started && ReadyOn(ends[0], display, deadline);
+    const bool ready = started && ReadyOn(ends[0], display, deadline) && Connectable(display);
     close(ends[0]);
     if (!ready)
         FServer.Stop();

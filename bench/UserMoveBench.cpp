@@ -161,10 +161,8 @@ TUserSession::TUserSession(QSize device, int scale)
     , FScreen(FServer.Display())
     , FDrag(MakeDrag(device, scale))
 {
-    if (FServer.Display().isEmpty())
-        Failed("no X server (Xvfb) would start");
-    else if (!FScreen.Connected())
-        Failed("the X server lacks XTest or DAMAGE");
+    if (!FScreen.Problem().empty())
+        Failed(FScreen.Problem());
     else if (StartProgram(scale) && SetUpDrawing() && SizeOutput(device))
         StartClassic();
 }
