@@ -7,8 +7,9 @@
 #include <poll.h>
 
 TXScreen::TXScreen(const QString& display)
+    : FDisplay(display.isEmpty() ? nullptr : XOpenDisplay(display.toLocal8Bit().constData()))
 {
-    if (display.isEmpty() || !(FDisplay = XOpenDisplay(display.toLocal8Bit().constData()))) {
+    if (!FDisplay) {
         FProblem = display.isEmpty() ? "no X server started"
                                      : "cannot connect to the X server at " + display.toStdString();
         return;

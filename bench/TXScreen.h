@@ -72,7 +72,7 @@ private:
     std::optional<TSteadyTime> Next(const std::function<bool(const _XEvent&)>& wanted,
                                     QDeadlineTimer deadline);
 
-    _XDisplay* FDisplay = nullptr;
+    _XDisplay* FDisplay;
     std::string FProblem;
     TWindow FRoot = 0;
     struct
