@@ -31,7 +31,7 @@ constexpr int Pairs = 4;
 constexpr auto Quiet = 100ms;
 // The server's clean-up after a client.
 constexpr auto Settled = 30ms;
-constexpr int StartTimeout = 30000;
+constexpr int StartTimeout = 10000;
 
 struct TStart
 {
@@ -85,12 +85,24 @@ private:
     TXScreen FScreen;
 };
 
+// A program that would not start once is not waited for again: the
+// repetitions that follow fail at once.
+std::string& StartFailure()
+{
+    static std::string failure;
+    return failure;
+}
+
 void RunColdStarts(benchmark::State& state, double TStart::*figure, double target)
 {
     TPairClock clock;
     // In one iteration, which a failure leaves as the only one, as a success
     // does: Google Benchmark's statistics want as many from each repetition.
     for (auto _ : state) {
+        if (!StartFailure().empty()) {
+            Fail(state, StartFailure());
+            break;
+        }
         TColdStarts starts;
         std::string error = starts.Error();
         // The first start of each reads what the later ones find cached.
@@ -108,10 +120,12 @@ void RunColdStarts(benchmark::State& state, double TStart::*figure, double targe
                 seconds += *program.*figure;
             }
         }
-        if (started)
+        if (started) {
             state.SetIterationTime(seconds / Pairs);
-        else
+        } else {
+            StartFailure() = error;
             Fail(state, error);
+        }
     }
     clock.Report(state, target, Pairs);
 }

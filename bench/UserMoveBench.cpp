@@ -57,7 +57,7 @@ constexpr int PacedMoves = 500;
 constexpr auto MoveInterval = 1ms;
 // How long the processes must use no CPU time to count as idle.
 constexpr auto Quiet = 30ms;
-constexpr int StartTimeout = 30000;
+constexpr int StartTimeout = 10000;
 constexpr int SettleTimeout = 5000;
 constexpr int DamageTimeout = 2000;
 
@@ -329,6 +329,7 @@ struct TLiveSession
     QSize Device;
     int Scale = 0;
     std::unique_ptr<TUserSession> Session;
+    std::string StartFailure;
 };
 
 void EndSession();
@@ -353,14 +354,23 @@ TUserSession* SessionFor(benchmark::State& state)
     const QSize device(int(state.range(0)), int(state.range(1)));
     const int scale = int(state.range(2));
     TLiveSession& live = Live();
+    // A session that would not start is not waited for again: the benchmarks
+    // that follow fail at once.
+    if (!live.StartFailure.empty()) {
+        Fail(state, live.StartFailure);
+        return nullptr;
+    }
     if (!live.Session || live.Device != device || live.Scale != scale) {
         // One server at a time.
         live.Session.reset();
-        live = {device, scale, std::make_unique<TUserSession>(device, scale)};
+        live.Session = std::make_unique<TUserSession>(device, scale);
+        live.Device = device;
+        live.Scale = scale;
     }
     if (live.Session->Error().empty())
         return live.Session.get();
-    Fail(state, live.Session->Error());
+    live.StartFailure = live.Session->Error();
+    Fail(state, live.StartFailure);
     EndSession();
     return nullptr;
 }
