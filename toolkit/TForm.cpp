@@ -5,6 +5,7 @@
 #include <TColors.h>
 #include <TFont.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -72,6 +73,10 @@ void TForm::Show()
 void TForm::BringToFront()
 {
     raise();
+    // An open modal window stays in front: behind this one it would take every
+    // click unseen, and the program would look hung.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        modal->raise();
     emit broughtToFront();
 }
 
