@@ -96,7 +96,8 @@ public:
 
 signals:
     void broughtToFront();
-    // The window was closed, by Close() or from the window manager.
+    // The window was closed, by Close(), from the window manager, or by another
+    // client destroying it.
     void closed();
 
 protected:
@@ -126,6 +127,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct TBottomAligned
