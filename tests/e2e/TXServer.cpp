@@ -158,7 +158,7 @@ bool TXServer::WindowManaged() const
 void TXServer::WatchMapping()
 {
     XSelectInput(FDisplay, FRoot, SubstructureNotifyMask);
-    Sync();
+    MapChanges();
 }
 
 // A window manager's own notices of an unmapping (ICCCM's synthetic ones) are no change.

@@ -43,7 +43,8 @@ public:
     // Whether a window manager runs on the screen (it owns WM_S0).
     bool WindowManaged() const;
 
-    // From now on, the top-level windows mapped and unmapped are recorded.
+    // From now on, the top-level windows mapped and unmapped are recorded;
+    // what was recorded before is dropped.
     void WatchMapping();
     struct TMapChange
     {
