@@ -150,6 +150,11 @@ std::optional<TXServer::TWindowId> TXServer::Topmost() const
     return std::nullopt;
 }
 
+int TXServer::Depth() const
+{
+    return DefaultDepth(FDisplay, DefaultScreen(FDisplay));
+}
+
 bool TXServer::WindowManaged() const
 {
     return XGetSelectionOwner(FDisplay, XInternAtom(FDisplay, "WM_S0", False)) != None;
@@ -354,13 +359,13 @@ std::optional<QPoint> PageTab(const TXServer& x, TXServer::TWindowId window, int
 }
 
 bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
-                 const QStringList& arguments)
+                 const QStringList& arguments, QProcess::ProcessChannelMode channels)
 {
     const QString path = qEnvironmentVariable("PLENK_PROGRAM");
     if (path.isEmpty())
         qFatal("PLENK_PROGRAM names the program under test");
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessChannelMode(channels);
     program.start(path, arguments);
     return program.waitForStarted();
 }

@@ -5,6 +5,7 @@
 #include <TestImages.h>
 
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QProcess;
-class QProcessEnvironment;
 
 class TXServer
 {
@@ -40,6 +38,8 @@ public:
     // server stacks them; a window manager's frame stands for the window in it.
     std::optional<TWindowId> Topmost() const;
 
+    // Bits a pixel of the screen.
+    int Depth() const;
     // Whether a window manager runs on the screen (it owns WM_S0).
     bool WindowManaged() const;
 
@@ -128,10 +128,11 @@ struct TPlenkWindows
     TXServer::TWindowId App = 0;
 };
 
-// Starts the program named by PLENK_PROGRAM, in the process's working directory;
-// false if it does not start.
+// Starts the program named by PLENK_PROGRAM, in the process's working directory,
+// its output passed on as `channels` says; false if it does not start.
 bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
-                 const QStringList& arguments = {});
+                 const QStringList& arguments = {},
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
 // The three windows, once all of them are mapped on the X server.
 std::optional<TPlenkWindows> FindPlenk(const TXServer& x);
 // Starts the program on the X server and waits for its three windows; none if
