@@ -74,7 +74,8 @@ public:
     void Show();
     // Hides the window (and raises closed()).
     void Close() { close(); }
-    // Raises the window in the stack; a hidden window stays hidden.
+    // Raises the window in the stack; a hidden window stays hidden. An open
+    // modal window is raised again above it.
     void BringToFront();
     // Sets the window colour; the widgets' Window role shows it too.
     void SetColor(TColor colour);
