@@ -271,6 +271,12 @@ void TXServer::RaiseWindow(TWindowId window)
     Sync();
 }
 
+void TXServer::LowerWindow(TWindowId window)
+{
+    XLowerWindow(FDisplay, window);
+    Sync();
+}
+
 void TXServer::ResizeWindow(TWindowId window, QSize size)
 {
     XResizeWindow(FDisplay, window, static_cast<unsigned>(size.width()),

@@ -74,6 +74,7 @@ public:
 
     void MoveWindow(TWindowId window, QPoint pos);
     void RaiseWindow(TWindowId window);
+    void LowerWindow(TWindowId window);
     void ResizeWindow(TWindowId window, QSize size);
     // Asks the window to close, as a window manager's close button would.
     void RequestClose(TWindowId window);

@@ -28,9 +28,6 @@ const QPoint BrushBitmapButton = PageOrigin + QPoint(284, 84);
 const QPoint PenColourButton = PageOrigin + QPoint(156, 20);
 const QPoint FontButton = PageOrigin + QPoint(244, 24);
 
-// Where a modal window is moved to lie to the right of the output window.
-constexpr QPoint ClearOfOutput{600, 560};
-
 enum TToolWindow { DrawWindow, AppWindow };
 
 } // namespace
@@ -56,9 +53,9 @@ private:
     // Waits for the mapped window of that caption.
     std::optional<TXServer::TWindowId> AwaitWindow(const QString& caption);
     QString Described(std::optional<TXServer::TWindowId> window) const;
-    // The window is on top, and stays there while the output window, raised
-    // over the tool windows, is uncovered and painted, which brings them to
-    // the front.
+    // The window is on top, and stays there while the output window, with
+    // the tool windows lowered under it, is uncovered and painted, which
+    // brings them to the front.
     void ExpectOnTop(TXServer::TWindowId window);
     bool ToolWindowsInFront() const;
     bool ModalWindowOpen() const;
@@ -154,14 +151,12 @@ void tst_E2EModal::ExpectOnTop(TXServer::TWindowId window)
     QVERIFY2(FX.Topmost() == window,
              qPrintable(what + " is under " + Described(FX.Topmost()) + " from the start"));
 
-    // Clear of the output window, so that raising it uncovers nothing and only
-    // the cover below repaints it; put back afterwards, where its closing
-    // uncovers the output window.
-    const QPoint place = FX.Geometry(window).topLeft();
-    FX.MoveWindow(window, ClearOfOutput);
-    FX.RaiseWindow(FWindows.Output);
+    // Lowered, the tool windows uncover nothing of the output window; only
+    // the cover below makes it paint.
+    FX.LowerWindow(FWindows.Draw);
+    FX.LowerWindow(FWindows.App);
     QVERIFY2(WaitFor([&] { return !ToolWindowsInFront(); }, 10000),
-             "the output window was not raised over the tool windows");
+             "the tool windows were not lowered under the output window");
     const TXServer::TWindowId cover = FX.ShowCover(FX.Geometry(FWindows.Output));
     QThread::msleep(ForNewWindow);
     FX.HideCover(cover);
@@ -170,7 +165,6 @@ void tst_E2EModal::ExpectOnTop(TXServer::TWindowId window)
     QVERIFY2(WaitFor([&] { return FX.Topmost() == window; }, 5000),
              qPrintable(what + " is under " + Described(FX.Topmost()) +
                         " after the output window's paint"));
-    FX.MoveWindow(window, place);
 }
 
 void tst_E2EModal::modalWindowsStayOnTop_data()
