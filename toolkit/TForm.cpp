@@ -5,6 +5,7 @@
 #include <TColors.h>
 #include <TFont.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
+#include <xcb/xproto.h>
 
 namespace {
 
@@ -24,6 +26,13 @@ QRegion ExposedRegion(const QExposeEvent& event)
     QT_WARNING_DISABLE_DEPRECATED
     return event.region();
     QT_WARNING_POP
+}
+
+bool IsDestroyOf(const void* xcbEvent, WId window)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    return (event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
+           reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
 }
 
 bool IsBottomAligned(const QWidget* control)
@@ -72,6 +81,10 @@ void TForm::Show()
 void TForm::BringToFront()
 {
     raise();
+    // An open modal window stays in front: behind this one it would take every
+    // click unseen, and the program would look hung.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        modal->raise();
     emit broughtToFront();
 }
 
@@ -243,6 +256,18 @@ void TForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closed();
+}
+
+// Qt's xcb platform passes the DestroyNotify of a window another client
+// destroyed on and acts on it nowhere: the form would stay shown on a window
+// that is gone. So it closes, as if from the window manager, once Qt is done
+// with the event: the main form ends the program, a tool window is hidden.
+// Qt drops a closed form's native window, so a later Show makes a new one.
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (eventType == "xcb_generic_event_t" && IsDestroyOf(message, internalWinId()))
+        QMetaObject::invokeMethod(this, &TForm::Close, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

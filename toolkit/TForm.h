@@ -74,7 +74,8 @@ public:
     void Show();
     // Hides the window (and raises closed()).
     void Close() { close(); }
-    // Raises the window in the stack; a hidden window stays hidden.
+    // Raises the window in the stack; a hidden window stays hidden. An open
+    // modal window is raised again above it.
     void BringToFront();
     // Sets the window colour; the widgets' Window role shows it too.
     void SetColor(TColor colour);
@@ -96,7 +97,8 @@ public:
 
 signals:
     void broughtToFront();
-    // The window was closed, by Close() or from the window manager.
+    // The window was closed, by Close(), from the window manager, or by another
+    // client destroying it.
     void closed();
 
 protected:
@@ -126,6 +128,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct TBottomAligned
