@@ -431,6 +431,12 @@ QByteArray TOpenFile::ReadAll() const
     return ReadToEnd(FFd, FSizeHint);
 }
 
+void LimitDecoderMemory()
+{
+    // Sixteen-bit PNGs decode to eight bytes a pixel before they become RGB32.
+    QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
+}
+
 QImage Decode(const QByteArray& bytes)
 {
     QBuffer device;
@@ -438,8 +444,6 @@ QImage Decode(const QByteArray& bytes)
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    // Sixteen-bit PNGs decode to eight bytes a pixel before they become RGB32.
-    QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
 
     const QByteArray format = reader.format();
     if (format.isEmpty() || !StructureSound(format, bytes))

@@ -12,6 +12,10 @@ namespace PictureFile {
 inline constexpr qint64 MaxFileBytes = qint64(256) << 20;
 inline constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
 
+// Bounds what Qt's decoders allocate for one picture to what the largest picture accepted
+// needs. The bound is process-wide: the program sets it once at start-up, before any Decode.
+void LimitDecoderMemory();
+
 // A regular file open for reading. Opening and reading fail apart, so that a
 // caller can tell a file that is not there from one whose contents are bad.
 class TOpenFile

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -141,6 +142,33 @@ QByteArray Png(const QByteArray& header, const QByteArray& stream, qsizetype chu
     for (qsizetype at = 0; at < stream.size(); at += chunkSize)
         file += PngChunk("IDAT", stream.mid(at, chunkSize));
     return file + PngChunk("IEND", {});
+}
+
+// An opaque sixteen-bit gray-and-alpha PNG of one gray, deflated a row at a time: Qt decodes it
+// at eight bytes a pixel.
+QByteArray OpaqueGray16Png(int width, int height, quint16 gray)
+{
+    QByteArray row(1 + 4 * qsizetype(width), '\0');
+    for (int x = 0; x < width; ++x) {
+        qToBigEndian(gray, row.data() + 1 + 4 * x);
+        qToBigEndian(quint16(0xffff), row.data() + 3 + 4 * x);
+    }
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_SPEED);
+    QByteArray compressed;
+    std::array<char, 1 << 16> out;
+    for (int y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = uInt(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(out.data(), qsizetype(out.size() - stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return Png(Ihdr(quint32(width), quint32(height), 16, 4, 0), compressed);
 }
 
 // Filtered (filter 0) rows of 8-bit RGB.
@@ -412,6 +440,7 @@ private slots:
     void truncatedFilesNeverGiveAPartialPicture();
     void rejectsBrokenAndHostileData_data();
     void rejectsBrokenAndHostileData();
+    void acceptsAPictureOfExactlyTheBudget_data();
     void acceptsAPictureOfExactlyTheBudget();
 
 private:
@@ -432,6 +461,7 @@ QString tst_PictureFile::WriteFile(const QString& name, const QByteArray& bytes)
 
 void tst_PictureFile::initTestCase()
 {
+    PictureFile::LimitDecoderMemory();
     QVERIFY(FDir.isValid());
     QVERIFY(QDir().mkdir(Path("directory")));
     WriteFile("plain", "plain bytes");
@@ -814,15 +844,32 @@ void tst_PictureFile::rejectsBrokenAndHostileData()
         QCOMPARE(logged, QStringList());
 }
 
-void tst_PictureFile::acceptsAPictureOfExactlyTheBudget()
+void tst_PictureFile::acceptsAPictureOfExactlyTheBudget_data()
 {
-    // 8192 x 8192 x 4 bytes is the budget; a one-bit PBM stays small until it becomes RGB32.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QRgb>("beforeLast");
+    QTest::addColumn<QRgb>("last");
+    // 8192 x 8192 x 4 bytes is the budget. A one-bit PBM stays small until it becomes RGB32; a
+    // sixteen-bit PNG takes twice the budget in Qt's decoder.
     QByteArray pbm = "P4\n8192 8192\n" + QByteArray(8192 / 8 * 8192, '\0');
     pbm[pbm.size() - 1] = '\x01';
-    const QImage image = PictureFile::Decode(pbm);
+    const QRgb gray = qRgb(0x80, 0x80, 0x80);
+    // clang-format off
+    QTest::newRow("one-bit pbm") << pbm << qRgb(255, 255, 255) << qRgb(0, 0, 0);
+    QTest::newRow("16-bit png") << OpaqueGray16Png(8192, 8192, 0x8080) << gray << gray;
+    // clang-format on
+}
+
+void tst_PictureFile::acceptsAPictureOfExactlyTheBudget()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QRgb, beforeLast);
+    QFETCH(QRgb, last);
+    QImage image;
+    QCOMPARE(ErrorOf([&] { image = PictureFile::Decode(bytes); }), QStringLiteral("(no error)"));
     QCOMPARE(image.size(), QSize(8192, 8192));
-    QCOMPARE(image.pixel(8191, 8191), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(8190, 8191), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(8190, 8191), beforeLast);
+    QCOMPARE(image.pixel(8191, 8191), last);
 }
 
 QTEST_GUILESS_MAIN(tst_PictureFile)
