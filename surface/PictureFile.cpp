@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -165,37 +166,48 @@ qint64 PngInflateLimit(qint64 rawSize)
     return rawSize + std::max(rawSize, qint64(1) << 20);
 }
 
-// libpng allocates whatever a chunk claims (2 GiB for a 52-byte file) before it notices the
-// file is shorter, and it inflates surplus image data to its end. So: every chunk lies inside
-// the bytes, the file reaches IEND (what follows is ignored), the picture is within budget and
-// its compressed data does not inflate far beyond what the picture holds.
-bool PngSound(QByteArrayView data)
+// A PNG's header and its image data, as its chunks give them.
+struct TPngLayout
 {
-    TPngHeader header;
-    std::vector<QByteArrayView> imageData;
+    TPngHeader Header;
+    std::vector<QByteArrayView> ImageData;
+};
+
+// libpng allocates whatever a chunk claims (2 GiB for a 52-byte file) before it notices the
+// file is shorter. So every chunk lies inside the bytes, IHDR comes first, there is image data
+// and the file reaches IEND (what follows is ignored).
+std::optional<TPngLayout> PngLayout(QByteArrayView data)
+{
+    TPngLayout layout;
     for (qsizetype at = PngSignatureSize;;) {
         if (data.size() - at < 12)
-            return false;
+            return {};
         const quint32 length = Be32(data, at);
         const QByteArrayView type = data.sliced(at + 4, 4);
         if (length > quint64(data.size() - at - 12))
-            return false;
+            return {};
         const QByteArrayView body = data.sliced(at + 8, length);
         if (at == PngSignatureSize) {
             if (type != "IHDR" || length != 13)
-                return false;
-            header = {Be32(body, 0), Be32(body, 4), ByteAt(body, 8), ByteAt(body, 9),
-                      ByteAt(body, 12)};
-            if (!WithinBudget(header.Width, header.Height))
-                return false;
+                return {};
+            layout.Header = {Be32(body, 0), Be32(body, 4), ByteAt(body, 8), ByteAt(body, 9),
+                             ByteAt(body, 12)};
         } else if (type == "IDAT") {
-            imageData.push_back(body);
+            layout.ImageData.push_back(body);
         } else if (type == "IEND") {
-            break;
+            return layout.ImageData.empty() ? std::nullopt : std::optional(layout);
         }
         at += 12 + length;
     }
-    return !InflatesBeyond(imageData, PngInflateLimit(PngRawSize(header)));
+}
+
+// libpng also inflates surplus image data to its end, so the picture must be within budget and
+// its compressed data must not inflate far beyond what the picture holds.
+bool PngSound(QByteArrayView data)
+{
+    const std::optional<TPngLayout> layout = PngLayout(data);
+    return layout && WithinBudget(layout->Header.Width, layout->Header.Height) &&
+           !InflatesBeyond(layout->ImageData, PngInflateLimit(PngRawSize(layout->Header)));
 }
 
 // An icon directory may hold whole PNG files, which go to the same decoder.
@@ -385,10 +397,10 @@ bool XbmComplete(QByteArrayView data, QSize size)
 }
 
 // Checks that run before the decoder reads a header, against traps of that decoder.
-bool StructureSound(const QByteArray& format, QByteArrayView data)
+bool HeaderSound(const QByteArray& format, QByteArrayView data)
 {
     if (format == "png")
-        return PngSound(data);
+        return PngLayout(data).has_value();
     if (format == "jpeg" || format == "jpg")
         return JpegSound(data);
     if (format == "bmp")
@@ -398,6 +410,50 @@ bool StructureSound(const QByteArray& format, QByteArrayView data)
     if (format == "gif")
         return GifComplete(data);
     return true;
+}
+
+// Checks that run once the picture's size is known to fit, before the decoder reads the data.
+bool DataSound(const QByteArray& format, QByteArrayView data, QSize size)
+{
+    if (format == "png")
+        return PngSound(data);
+    if (format == "xbm")
+        return XbmComplete(data, size);
+    return true;
+}
+
+// Tenths of a megapixel as a user reads them.
+QString Megapixels(qint64 tenths)
+{
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+// A picture that is there, but too large to hold.
+[[noreturn]] void ThrowTooLarge(QSize size)
+{
+    constexpr qint64 tenth = 100'000;
+    constexpr int maxSide = 8192;
+    static_assert(qint64(maxSide) * maxSide * 4 == MaxDecodedBytes);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Rounded apart, so that a picture just over the bound does not read as the bound.
+    const QString message =
+        QStringLiteral("The picture is too large: %1 x %2 pixels (%3 megapixels); at most %4 "
+                       "megapixels can be loaded, such as %5 x %5")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(Megapixels((pixels + tenth - 1) / tenth))
+            .arg(Megapixels(MaxDecodedBytes / 4 / tenth))
+            .arg(maxSide);
+    throw TGraphicsError(message.toUtf8().toStdString());
+}
+
+// A picture of no pixels is broken; one of too many is refused with its size.
+void CheckSize(QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        ThrowFormatError();
+    if (!WithinBudget(size.width(), size.height()))
+        ThrowTooLarge(size);
 }
 
 } // namespace
@@ -446,17 +502,18 @@ QImage Decode(const QByteArray& bytes)
     reader.setDecideFormatFromContent(true);
 
     const QByteArray format = reader.format();
-    if (format.isEmpty() || !StructureSound(format, bytes))
+    if (format.isEmpty() || !HeaderSound(format, bytes))
         ThrowFormatError();
     const QSize size = reader.size();
-    if (size.isValid() && !WithinBudget(size.width(), size.height()))
-        ThrowFormatError();
-    if (format == "xbm" && !XbmComplete(bytes, size))
+    if (size.isValid())
+        CheckSize(size);
+    if (!DataSound(format, bytes, size))
         ThrowFormatError();
     const QImage image = reader.read();
-    // The header may have understated the picture; a small native format grows in RGB32.
-    if (image.isNull() || !WithinBudget(image.width(), image.height()))
+    if (image.isNull())
         ThrowFormatError();
+    // The header may have understated the picture; a small native format grows in RGB32.
+    CheckSize(image.size());
     return image.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -40,7 +40,8 @@ private:
 
 // The picture in the bytes, in RGB32, its format recognised from the contents.
 // Throws TGraphicsError("Image format not recognized") when no format is
-// recognised, the data is broken, or the picture would exceed MaxDecodedBytes.
+// recognised or the data is broken, and a TGraphicsError that names the
+// picture's size and the largest one taken when it would exceed MaxDecodedBytes.
 QImage Decode(const QByteArray& bytes);
 
 } // namespace PictureFile

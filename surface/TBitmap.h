@@ -30,8 +30,9 @@ public:
     // Opens the file (failing with "Cannot open file <path>", picture untouched)
     // and discards the picture. Then reads the file and decodes its bytes by their
     // content; a read error, a file too large and contents that are not a picture
-    // all fail with "Image format not recognized", the picture left empty. A file
-    // of no bytes leaves it empty without an error.
+    // all fail with "Image format not recognized", a picture too large to hold
+    // with a message that names its size, the picture left empty. A file of no
+    // bytes leaves it empty without an error.
     void LoadFromFile(const QString& fileName);
 
     // The canvas drawing into this picture; its changes are passed to the

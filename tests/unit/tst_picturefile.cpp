@@ -14,7 +14,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <array>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -128,6 +127,14 @@ QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressi
     return bytes;
 }
 
+// A valid 9000x8000 PNG of Qt's writer, one bit a pixel.
+QByteArray LargePng()
+{
+    QImage image(9000, 8000, QImage::Format_Mono);
+    image.fill(0);
+    return Encoded(image, "png");
+}
+
 // --- hand-made PNG -------------------------------------------------------------------------
 
 QByteArray ZlibStream(const QByteArray& raw, int level)
@@ -142,33 +149,6 @@ QByteArray Png(const QByteArray& header, const QByteArray& stream, qsizetype chu
     for (qsizetype at = 0; at < stream.size(); at += chunkSize)
         file += PngChunk("IDAT", stream.mid(at, chunkSize));
     return file + PngChunk("IEND", {});
-}
-
-// An opaque sixteen-bit gray-and-alpha PNG of one gray, deflated a row at a time: Qt decodes it
-// at eight bytes a pixel.
-QByteArray OpaqueGray16Png(int width, int height, quint16 gray)
-{
-    QByteArray row(1 + 4 * qsizetype(width), '\0');
-    for (int x = 0; x < width; ++x) {
-        qToBigEndian(gray, row.data() + 1 + 4 * x);
-        qToBigEndian(quint16(0xffff), row.data() + 3 + 4 * x);
-    }
-    z_stream stream{};
-    deflateInit(&stream, Z_BEST_SPEED);
-    QByteArray compressed;
-    std::array<char, 1 << 16> out;
-    for (int y = 0; y < height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
-        stream.avail_in = uInt(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = uInt(out.size());
-            deflate(&stream, y == height - 1 ? Z_FINISH : Z_NO_FLUSH);
-            compressed.append(out.data(), qsizetype(out.size() - stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return Png(Ihdr(quint32(width), quint32(height), 16, 4, 0), compressed);
 }
 
 // Filtered (filter 0) rows of 8-bit RGB.
@@ -440,6 +420,8 @@ private slots:
     void truncatedFilesNeverGiveAPartialPicture();
     void rejectsBrokenAndHostileData_data();
     void rejectsBrokenAndHostileData();
+    void refusesAPictureOverTheBudgetBySize_data();
+    void refusesAPictureOverTheBudgetBySize();
     void acceptsAPictureOfExactlyTheBudget_data();
     void acceptsAPictureOfExactlyTheBudget();
 
@@ -469,6 +451,7 @@ void tst_PictureFile::initTestCase()
     QVERIFY(QFile::setPermissions(Path("unreadable"), {}));
     WriteFile("empty", {});
     WriteFile("picture.png", Encoded(ColourPicture(), "png"));
+    WriteFile("large.png", LargePng());
     // Sparse: it takes no disk space and reads as zeros.
     QFile tooLarge(Path("too large"));
     QVERIFY(tooLarge.open(QIODevice::WriteOnly) && tooLarge.resize(PictureFile::MaxFileBytes + 1));
@@ -638,6 +621,9 @@ void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
     QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
     QTest::newRow("over the size cap") << Path("too large") << FormatError << QImage();
     QTest::newRow("not a picture") << Path("plain") << FormatError << QImage();
+    QTest::newRow("over the memory bound") << Path("large.png")
+        << QStringLiteral("The picture is too large: 9000 x 8000 pixels (72.0 megapixels); at most "
+                          "67.1 megapixels can be loaded, such as 8192 x 8192") << QImage();
     QTest::newRow("no bytes") << Path("empty") << QString() << QImage();
     QTest::newRow("a picture") << Path("picture.png") << QString() << ColourPicture();
     // clang-format on
@@ -760,8 +746,8 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << PngSignature + Ihdr(4, 4, 8, 2, 0) + Be32(0x80000000u) + "IDAT" + QByteArray(11, '\0')
         << false;
     QTest::newRow("png text chunk claims 2 GiB") << hugeText << true;
-    QTest::newRow("png 100000x100000")
-        << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(tinyRows, 9)) << false;
+    QTest::newRow("png 100000x100000 without image data")
+        << PngSignature + Ihdr(100000, 100000, 8, 2, 0) + PngChunk("IEND", {}) << false;
     QTest::newRow("png IHDR not first")
         << PngSignature + PngChunk("tEXt", "Comment") + tinyPng.mid(8) << false;
     QTest::newRow("png bad IHDR checksum")
@@ -816,8 +802,6 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << false;
     QTest::newRow("gif without image")
         << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff;", 20) << false;
-    QTest::newRow("pbm over budget")
-        << QByteArray("P4\n8192 8193\n") + QByteArray(1024, '\0') << false;
     QTest::newRow("ppm 0x0") << QByteArray("P6\n0 0\n255\n") << false;
     QTest::newRow("ppm maxval 0") << QByteArray("P6\n1 1\n0\n\0\0\0", 13) << false;
     QTest::newRow("xbm 100000x100000") << QByteArray("#define x_width 100000\n#define x_height "
@@ -842,6 +826,40 @@ void tst_PictureFile::rejectsBrokenAndHostileData()
     QCOMPARE(error, FormatError);
     if (trap)
         QCOMPARE(logged, QStringList());
+}
+
+void tst_PictureFile::refusesAPictureOverTheBudgetBySize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const auto tooLarge = [](const char* size, const char* megapixels) {
+        return QStringLiteral("The picture is too large: %1 pixels (%2 megapixels); at most 67.1 "
+                              "megapixels can be loaded, such as 8192 x 8192")
+            .arg(QLatin1String(size), QLatin1String(megapixels));
+    };
+    QImage gray(9000, 8000, QImage::Format_Grayscale8);
+    gray.fill(0x80);
+    // clang-format off
+    QTest::newRow("png 9000x8000") << LargePng() << tooLarge("9000 x 8000", "72.0");
+    QTest::newRow("jpeg 9000x8000") << Encoded(gray, "jpeg") << tooLarge("9000 x 8000", "72.0");
+    // Just over the bound reads as more than the bound.
+    QTest::newRow("pbm 8192x8193") << QByteArray("P4\n8192 8193\n") + QByteArray(8192 / 8 * 8193, '\0')
+                                   << tooLarge("8192 x 8193", "67.2");
+    // The size is refused before the data is read, whatever the data holds.
+    QTest::newRow("png 100000x100000 with the data of 4x4")
+        << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(RgbRows(TinyPicture()), 9))
+        << tooLarge("100000 x 100000", "10000.0");
+    // clang-format on
+}
+
+void tst_PictureFile::refusesAPictureOverTheBudgetBySize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QString raised;
+    const QStringList logged = ImageReaderMessages([&] { raised = DecodeError(bytes); });
+    QCOMPARE(raised, error);
+    QCOMPARE(logged, QStringList());
 }
 
 void tst_PictureFile::acceptsAPictureOfExactlyTheBudget_data()
