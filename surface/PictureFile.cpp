@@ -9,7 +9,10 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
 #include <optional>
@@ -17,6 +20,8 @@
 #include <unistd.h>
 #include <vector>
 #define ZLIB_CONST
+#include <jerror.h>
+#include <jpeglib.h>
 #include <zlib.h>
 
 namespace PictureFile {
@@ -233,14 +238,19 @@ bool IcoSound(QByteArrayView data)
 // The marker codes that follow a 0xff byte and that the walk below tells apart; every other
 // marker begins a segment with a two-byte length.
 namespace JpegMarker {
-constexpr uchar Stuffed = 0x00;      // 0xff 0x00 is a 0xff byte of entropy-coded data
-constexpr uchar Temporary = 0x01;    // TEM: no segment
-constexpr uchar Restart0 = 0xd0;     // RST0: no segment, inside a scan
-constexpr uchar Restart7 = 0xd7;     // RST7, the last of the eight restarts
-constexpr uchar StartOfImage = 0xd8; // SOI: no segment
-constexpr uchar EndOfImage = 0xd9;   // EOI
-constexpr uchar StartOfScan = 0xda;  // SOS: its header, then entropy-coded data
-constexpr uchar Fill = 0xff;         // any number of 0xff may precede a marker
+constexpr uchar Stuffed = 0x00;                // 0xff 0x00 is a 0xff byte of entropy-coded data
+constexpr uchar Temporary = 0x01;              // TEM: no segment
+constexpr uchar FirstFrame = 0xc0;             // SOF0
+constexpr uchar HuffmanTables = 0xc4;          // DHT
+constexpr uchar Extension = 0xc8;              // JPG
+constexpr uchar ArithmeticConditioning = 0xcc; // DAC
+constexpr uchar LastFrame = 0xcf;              // SOF15
+constexpr uchar Restart0 = 0xd0;               // RST0: no segment, inside a scan
+constexpr uchar Restart7 = 0xd7;               // RST7, the last of the eight restarts
+constexpr uchar StartOfImage = 0xd8;           // SOI: no segment
+constexpr uchar EndOfImage = 0xd9;             // EOI
+constexpr uchar StartOfScan = 0xda;            // SOS: its header, then entropy-coded data
+constexpr uchar Fill = 0xff;                   // any number of 0xff may precede a marker
 } // namespace JpegMarker
 
 // Each scan of a progressive JPEG runs over the whole picture and libjpeg takes any number of
@@ -266,39 +276,195 @@ qsizetype JpegScanEnd(QByteArrayView data, qsizetype at)
     }
 }
 
-// libjpeg shows a cut-off file with its missing part in grey, so the markers must run to EOI;
-// the scan count is bounded as above.
-bool JpegSound(QByteArrayView data)
+// A frame header, SOF0 to SOF15 but for the three other markers in that range.
+bool IsJpegFrame(uchar marker)
 {
+    return marker >= JpegMarker::FirstFrame && marker <= JpegMarker::LastFrame &&
+           marker != JpegMarker::HuffmanTables && marker != JpegMarker::Extension &&
+           marker != JpegMarker::ArithmeticConditioning;
+}
+
+// SOF2, SOF6, SOF10 and SOF14.
+bool IsProgressiveJpegFrame(uchar marker)
+{
+    return IsJpegFrame(marker) && (marker & 0x03) == 0x02;
+}
+
+// Which coefficients of each component of the frame the scans so far code to full precision.
+// libjpeg shows a progressive file that ends between two scans as a coarser picture, without
+// a complaint; only once every coefficient is coded is it the whole picture.
+class TJpegCoverage
+{
+public:
+    void Frame(uchar marker, QByteArrayView body)
+    {
+        FProgressive = IsProgressiveJpegFrame(marker);
+        FComponents.clear();
+        // Precision, height and width, the count, then three bytes for each component.
+        const qsizetype count = body.size() > 5 ? ByteAt(body, 5) : 0;
+        for (qsizetype i = 0; i < count && 6 + 3 * i < body.size(); ++i)
+            FComponents.push_back({ByteAt(body, 6 + 3 * i), {}});
+    }
+
+    void Scan(QByteArrayView body)
+    {
+        // The count, two bytes for each component, then the first and last coefficient and the
+        // approximation bits. A sequential scan codes all coefficients of its components; a
+        // progressive one codes its range to full precision when its low bit position is 0.
+        const qsizetype count = body.isEmpty() ? 0 : ByteAt(body, 0);
+        const qsizetype tail = 1 + 2 * count;
+        if (body.size() < tail + 3)
+            return;
+        std::bitset<64> coded;
+        if (!FProgressive)
+            coded.set();
+        else if ((ByteAt(body, tail + 2) & 0x0f) == 0)
+            for (int k = ByteAt(body, tail); k <= std::min<int>(ByteAt(body, tail + 1), 63); ++k)
+                coded.set(std::size_t(k));
+        for (qsizetype i = 0; i < count; ++i)
+            for (TComponent& component : FComponents)
+                if (component.Id == ByteAt(body, 1 + 2 * i))
+                    component.Coded |= coded;
+    }
+
+    bool Complete() const
+    {
+        return !FComponents.empty() &&
+               std::all_of(FComponents.begin(), FComponents.end(),
+                           [](const TComponent& component) { return component.Coded.all(); });
+    }
+
+private:
+    struct TComponent
+    {
+        uchar Id;
+        std::bitset<64> Coded;
+    };
+    bool FProgressive = false;
+    std::vector<TComponent> FComponents;
+};
+
+// libjpeg reading a file to its last scan line: it fills data that runs out with zero bits, so
+// a file cut inside a scan decodes with its missing part in grey. It warns when that happens.
+class TJpegCheck
+{
+public:
+    TJpegCheck()
+    {
+        FInfo.err = jpeg_std_error(&FErrors);
+        FErrors.error_exit = Fatal;
+        FErrors.emit_message = Message;
+    }
+    ~TJpegCheck() { jpeg_destroy_decompress(&FInfo); }
+    TJpegCheck(const TJpegCheck&) = delete;
+    TJpegCheck& operator=(const TJpegCheck&) = delete;
+
+    // Whether every scan decodes without a warning other than for the missing end of the file.
+    // The state that a fatal error's jump leaves behind is the members', which stay defined.
+    bool ScansComplete(QByteArrayView data)
+    {
+        if (setjmp(FErrors.Exit))
+            return false;
+        jpeg_create_decompress(&FInfo);
+        jpeg_mem_src(&FInfo, reinterpret_cast<const unsigned char*>(data.data()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&FInfo, TRUE);
+        // The arithmetic decoder runs out of data without a word.
+        if (FInfo.arith_code)
+            return false;
+        // What counts is the data read, not the pixels made of it.
+        FInfo.dct_method = JDCT_IFAST;
+        FInfo.do_fancy_upsampling = FALSE;
+        jpeg_start_decompress(&FInfo);
+        JSAMPARRAY row =
+            (*FInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&FInfo), JPOOL_IMAGE,
+                                       FInfo.output_width * FInfo.output_components, 1);
+        while (FInfo.output_scanline < FInfo.output_height)
+            jpeg_read_scanlines(&FInfo, row, 1);
+        return !FErrors.Complained;
+    }
+
+private:
+    struct TErrors : jpeg_error_mgr
+    {
+        std::jmp_buf Exit;
+        bool Complained = false;
+    };
+
+    static void Fatal(j_common_ptr info)
+    {
+        std::longjmp(static_cast<TErrors*>(info->err)->Exit, 1);
+    }
+    static void Message(j_common_ptr info, int level)
+    {
+        if (level < 0 && info->err->msg_code != JWRN_JPEG_EOF)
+            static_cast<TErrors*>(info->err)->Complained = true;
+    }
+
+    TErrors FErrors;
+    jpeg_decompress_struct FInfo{};
+};
+
+// Where a JPEG's markers end, and what its scans cover by then.
+struct TJpegMarkers
+{
+    enum class TEnd { Broken, EndOfImage, Missing };
+    TEnd End = TEnd::Broken;
+    TJpegCoverage Coverage;
+};
+
+// Every segment lies inside the bytes and the scan count is bounded as above. The markers run
+// to EOI, or the bytes end in a scan's data or between two segments after a scan.
+TJpegMarkers JpegMarkers(QByteArrayView data)
+{
+    using enum TJpegMarkers::TEnd;
+    TJpegMarkers markers;
+    const auto ending = [&](TJpegMarkers::TEnd end) {
+        markers.End = end;
+        return markers;
+    };
     int scans = 0;
     for (qsizetype at = 2;;) {
         at = data.indexOf('\xff', at);
-        if (at < 0)
-            return false;
-        while (at < data.size() && ByteAt(data, at) == JpegMarker::Fill)
+        while (at >= 0 && at < data.size() && ByteAt(data, at) == JpegMarker::Fill)
             ++at;
-        if (at >= data.size())
-            return false;
+        // Without a scan there is no picture.
+        if (at < 0 || at >= data.size())
+            return ending(scans > 0 ? Missing : Broken);
         const uchar marker = ByteAt(data, at++);
         if (marker == JpegMarker::EndOfImage)
-            return true;
+            return ending(EndOfImage);
         if (marker == JpegMarker::Temporary || IsJpegRestart(marker) ||
             marker == JpegMarker::StartOfImage)
             continue;
         if (data.size() - at < 2)
-            return false;
+            return ending(Broken);
         const int length = Be16(data, at);
         if (length < 2 || data.size() - at < length)
-            return false;
+            return ending(Broken);
+        const QByteArrayView body = data.sliced(at + 2, length - 2);
         at += length;
+        if (IsJpegFrame(marker))
+            markers.Coverage.Frame(marker, body);
         if (marker == JpegMarker::StartOfScan) {
             if (++scans > MaxJpegScans)
-                return false;
+                return ending(Broken);
+            markers.Coverage.Scan(body);
             at = JpegScanEnd(data, at);
             if (at < 0)
-                return false;
+                return ending(Missing);
         }
     }
+}
+
+// A JPEG whose markers stop before EOI, as some cameras and streams write it, is whole when its
+// scans code every coefficient and libjpeg reads them without running out of data.
+bool JpegWhole(QByteArrayView data)
+{
+    using enum TJpegMarkers::TEnd;
+    const TJpegMarkers markers = JpegMarkers(data);
+    return markers.End == EndOfImage || (markers.End == Missing && markers.Coverage.Complete() &&
+                                         TJpegCheck().ScansComplete(data));
 }
 
 // --- BMP -----------------------------------------------------------------------------------
@@ -402,7 +568,7 @@ bool HeaderSound(const QByteArray& format, QByteArrayView data)
     if (format == "png")
         return PngLayout(data).has_value();
     if (format == "jpeg" || format == "jpg")
-        return JpegSound(data);
+        return JpegMarkers(data).End != TJpegMarkers::TEnd::Broken;
     if (format == "bmp")
         return BmpComplete(data);
     if (format == "ico" || format == "cur")
@@ -417,6 +583,8 @@ bool DataSound(const QByteArray& format, QByteArrayView data, QSize size)
 {
     if (format == "png")
         return PngSound(data);
+    if (format == "jpeg" || format == "jpg")
+        return JpegWhole(data);
     if (format == "xbm")
         return XbmComplete(data, size);
     return true;

@@ -418,6 +418,8 @@ private slots:
     void samplesCoverEveryFormatQtReads();
     void truncatedFilesNeverGiveAPartialPicture_data();
     void truncatedFilesNeverGiveAPartialPicture();
+    void jpegWithoutItsEndLoadsWhenItsScansAreWhole_data();
+    void jpegWithoutItsEndLoadsWhenItsScansAreWhole();
     void rejectsBrokenAndHostileData_data();
     void rejectsBrokenAndHostileData();
     void refusesAPictureOverTheBudgetBySize_data();
@@ -706,6 +708,46 @@ void tst_PictureFile::truncatedFilesNeverGiveAPartialPicture()
     }
 }
 
+void tst_PictureFile::jpegWithoutItsEndLoadsWhenItsScansAreWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected"); // null: a format error
+    const QImage picture = Gradient(200, 120);
+    const QByteArray baseline = Encoded(picture, "jpeg"),
+                     progressive = Encoded(picture, "jpeg", true);
+    const QImage fromBaseline = JpegPixels(baseline), fromProgressive = JpegPixels(progressive);
+    const qsizetype lastScan = progressive.lastIndexOf("\xff\xda");
+    const qsizetype lastScanData =
+        lastScan + 2 + qFromBigEndian<quint16>(progressive.data() + lastScan + 2);
+    const QByteArray comment("\xff\xfe\0\x06note", 8);
+    // clang-format off
+    QTest::newRow("baseline without EOI") << baseline.chopped(2) << fromBaseline;
+    QTest::newRow("progressive without EOI") << progressive.chopped(2) << fromProgressive;
+    QTest::newRow("baseline without EOI, a comment after its scan")
+        << baseline.chopped(2) + comment << fromBaseline;
+    QTest::newRow("baseline cut in the last byte of its scan") << baseline.chopped(3) << QImage();
+    QTest::newRow("baseline cut in the middle of its scan")
+        << baseline.left(baseline.size() / 2) << QImage();
+    QTest::newRow("progressive cut in the last byte of its last scan")
+        << progressive.chopped(3) << QImage();
+    QTest::newRow("progressive cut before the data of its last scan")
+        << progressive.left(lastScanData) << QImage();
+    QTest::newRow("progressive cut before its last scan") << progressive.left(lastScan) << QImage();
+    // clang-format on
+}
+
+// A JPEG's scans are complete without EOI as some cameras and streams write them; the pixels are
+// those Qt decodes from the complete file. One cut inside its scans stays a format error.
+void tst_PictureFile::jpegWithoutItsEndLoadsWhenItsScansAreWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    QImage image;
+    const QString error = ErrorOf([&] { image = PictureFile::Decode(bytes); });
+    QCOMPARE(error, expected.isNull() ? FormatError : QStringLiteral("(no error)"));
+    QCOMPARE(image, expected);
+}
+
 void tst_PictureFile::rejectsBrokenAndHostileData_data()
 {
     // A trap costs the decoder seconds or gigabytes, so it must be refused before the decoder
@@ -775,7 +817,6 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << false;
     QTest::newRow("jpeg of 1000 scans")
         << progressive.chopped(2) + scan.repeated(1000) + "\xff\xd9" << true;
-    QTest::newRow("jpeg without EOI") << progressive.chopped(2) << false;
     QTest::newRow("jpeg segment past the end")
         << progressive.left(20) + "\xff\xe1\xff\xff" + QByteArray(100, 'x') << false;
     QTest::newRow("jpeg 0x0") << QByteArray::fromHex("ffd8ffc0000b080000000001011100ffd9") << false;
