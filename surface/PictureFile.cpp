@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
@@ -661,6 +662,17 @@ void LimitDecoderMemory()
     QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
 }
 
+QImage Opaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque;
+}
+
 QImage Decode(const QByteArray& bytes)
 {
     QBuffer device;
@@ -682,7 +694,7 @@ QImage Decode(const QByteArray& bytes)
         ThrowFormatError();
     // The header may have understated the picture; a small native format grows in RGB32.
     CheckSize(image.size());
-    return image.convertToFormat(QImage::Format_RGB32);
+    return Opaque(image);
 }
 
 } // namespace PictureFile

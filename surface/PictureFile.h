@@ -38,7 +38,12 @@ private:
     qint64 FSizeHint; // st_size; files in /proc report 0
 };
 
-// The picture in the bytes, in RGB32, its format recognised from the contents.
+// The image as an opaque RGB32 picture: where it has transparency, laid over
+// white as a viewer shows it, by Qt's source-over with its own rounding.
+QImage Opaque(const QImage& image);
+
+// The picture in the bytes, opaque (as Opaque makes it), its format recognised
+// from the contents.
 // Throws TGraphicsError("Image format not recognized") when no format is
 // recognised or the data is broken, and a TGraphicsError that names the
 // picture's size and the largest one taken when it would exceed MaxDecodedBytes.

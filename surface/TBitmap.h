@@ -23,7 +23,8 @@ public:
 
     // A new white picture of this size; zero or negative sizes make it empty.
     void SetSize(int width, int height);
-    // Takes a copy of an image, converted to RGB32.
+    // Takes a copy of an image, converted to RGB32; any transparency is laid
+    // over white.
     void SetImage(const QImage& image);
     void Assign(const TBitmap& source) { SetImage(source.FImage); }
 

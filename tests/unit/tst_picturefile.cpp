@@ -3,7 +3,9 @@
 #include "PictureFile.h"
 #include "PngChunks.h"
 #include "TBitmap.h"
+#include "TCanvas.h"
 #include "TGraphicsError.h"
+#include "TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -112,6 +114,39 @@ QImage Gradient(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x * y) % 256));
     return image;
+}
+
+// Colours over alpha values from clear to opaque.
+QImage HalfTransparent()
+{
+    QImage image(4, 2, QImage::Format_ARGB32);
+    const QRgb pixels[] = {qRgba(255, 0, 0, 0),      qRgba(0, 0, 255, 255),   qRgba(0, 0, 0, 128),
+                           qRgba(200, 100, 50, 128), qRgba(255, 255, 255, 1), qRgba(10, 20, 30, 64),
+                           qRgba(90, 180, 250, 200), qRgba(255, 128, 0, 254)};
+    for (int i = 0; i < 8; ++i)
+        image.setPixel(i % 4, i / 4, pixels[i]);
+    return image;
+}
+
+// A channel over white as Qt's source-over lays it: premultiplied by the alpha with Qt's rounding
+// of c * a / 255, (t + (t >> 8) + 0x80) >> 8 for t = c * a, plus white's share, 255 - a.
+int OverWhite(int c, int a)
+{
+    const int t = c * a;
+    return ((t + (t >> 8) + 0x80) >> 8) + 255 - a;
+}
+
+QImage OverWhite(const QImage& image)
+{
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int a = qAlpha(p);
+            opaque.setPixel(
+                x, y, qRgb(OverWhite(qRed(p), a), OverWhite(qGreen(p), a), OverWhite(qBlue(p), a)));
+        }
+    return opaque;
 }
 
 QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressive = false)
@@ -424,6 +459,10 @@ private slots:
     void rejectsBrokenAndHostileData();
     void refusesAPictureOverTheBudgetBySize_data();
     void refusesAPictureOverTheBudgetBySize();
+    void transparencyIsLaidOverWhite_data();
+    void transparencyIsLaidOverWhite();
+    void transparentPicturesDrawOpaque_data();
+    void transparentPicturesDrawOpaque();
     void acceptsAPictureOfExactlyTheBudget_data();
     void acceptsAPictureOfExactlyTheBudget();
 
@@ -901,6 +940,70 @@ void tst_PictureFile::refusesAPictureOverTheBudgetBySize()
     const QStringList logged = ImageReaderMessages([&] { raised = DecodeError(bytes); });
     QCOMPARE(raised, error);
     QCOMPARE(logged, QStringList());
+}
+
+void tst_PictureFile::transparencyIsLaidOverWhite_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+    const QImage picture = HalfTransparent();
+    QImage palette = picture.convertToFormat(QImage::Format_Indexed8);
+    // c * a / 255 is 136.502 for the red here, which Qt's premultiplication takes down to 136.
+    QImage roundedDown(1, 1, QImage::Format_ARGB32);
+    roundedDown.setPixel(0, 0, qRgba(229, 212, 241, 152));
+    // clang-format off
+    QTest::newRow("png rgba") << Encoded(picture, "png") << OverWhite(picture);
+    QTest::newRow("png palette with alpha") << Encoded(palette, "png") << OverWhite(palette);
+    QTest::newRow("png 16-bit rgba")
+        << Encoded(picture.convertToFormat(QImage::Format_RGBA64), "png") << OverWhite(picture);
+    QTest::newRow("png rgba rounded down") << Encoded(roundedDown, "png") << OverWhite(roundedDown);
+    // clang-format on
+}
+
+void tst_PictureFile::transparencyIsLaidOverWhite()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    const QImage image = PictureFile::Decode(bytes);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QVERIFY2(image == expected, qPrintable(FirstDifference(image, expected)));
+}
+
+void tst_PictureFile::transparentPicturesDrawOpaque_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    // clang-format off
+    QTest::newRow("loaded from a file") << true;
+    QTest::newRow("given as an image") << false;
+    // clang-format on
+}
+
+// A bitmap's picture is opaque: drawn, stretched and tiled as the pattern of a brush over a
+// black surface, it shows as over white.
+void tst_PictureFile::transparentPicturesDrawOpaque()
+{
+    QFETCH(bool, fromFile);
+    const QImage overWhite = OverWhite(HalfTransparent());
+    TBitmap bitmap;
+    if (fromFile)
+        bitmap.LoadFromFile(WriteFile("transparent.png", Encoded(HalfTransparent(), "png")));
+    else
+        bitmap.SetImage(HalfTransparent());
+    QImage surface(12, 4, QImage::Format_RGB32);
+    surface.fill(Qt::black);
+    TCanvas canvas(&surface);
+    canvas.Draw(0, 0, &bitmap);
+    canvas.StretchDraw({4, 0, 8, 2}, &bitmap);
+    canvas.Brush().SetBitmap(&bitmap);
+    canvas.FillRect({8, 0, 12, 2});
+    canvas.Pen().SetStyle(psClear);
+    canvas.Rectangle(0, 2, 12, 4);
+
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            expected.setPixel(x, y, overWhite.pixel(x % 4, y % 2));
+    QVERIFY2(surface == expected, qPrintable(FirstDifference(surface, expected)));
 }
 
 void tst_PictureFile::acceptsAPictureOfExactlyTheBudget_data()
