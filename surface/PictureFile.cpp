@@ -99,6 +99,9 @@ bool InflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
     if (inflateInit(&stream) != Z_OK)
         throw std::bad_alloc();
     const auto release = qScopeGuard([&] { inflateEnd(&stream); });
+    // Only the size counts here, and libpng checks the sum itself: computing it would double the
+    // time this takes.
+    inflateValidate(&stream, 0);
     std::array<Bytef, 16 << 10> scratch;
     qint64 total = 0;
     for (const QByteArrayView part : parts) {
