@@ -48,7 +48,7 @@ void Load(benchmark::State& state, const char* format, qsizetype chopped, double
 } // namespace
 
 // The PNG's image data is inflated once more to measure it.
-BENCHMARK_CAPTURE(Load, png, "png", 0, 1.25)->Apply(SurfaceTiming);
+BENCHMARK_CAPTURE(Load, png, "png", 0, 1.2)->Apply(SurfaceTiming);
 BENCHMARK_CAPTURE(Load, jpeg, "jpeg", 0, 1.1)->Apply(SurfaceTiming);
-// Without its end-of-image marker: libjpeg reads the scans once more.
-BENCHMARK_CAPTURE(Load, jpeg_without_eoi, "jpeg", 2, 1.6)->Apply(SurfaceTiming);
+// Without its end-of-image marker: libjpeg reads the scans once more, at an eighth of the size.
+BENCHMARK_CAPTURE(Load, jpeg_without_eoi, "jpeg", 2, 1.45)->Apply(SurfaceTiming);

@@ -376,9 +376,10 @@ public:
         // The arithmetic decoder runs out of data without a word.
         if (FInfo.arith_code)
             return false;
-        // What counts is the data read, not the pixels made of it.
-        FInfo.dct_method = JDCT_IFAST;
-        FInfo.do_fancy_upsampling = FALSE;
+        // What counts is the data read, not the pixels made of it: at an eighth of the size,
+        // every coefficient is still read.
+        FInfo.scale_num = 1;
+        FInfo.scale_denom = 8;
         jpeg_start_decompress(&FInfo);
         JSAMPARRAY row =
             (*FInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&FInfo), JPOOL_IMAGE,
