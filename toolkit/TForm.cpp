@@ -39,7 +39,7 @@ TForm::TForm(TForm* owner)
     : FOwner(owner)
     , FRouter(std::make_unique<TMouseRouter>(this))
     , FCanvas(&FBacking)
-    , FPresenter(TPresenter::Make(*this, FBacking))
+    , FPresenter(std::make_unique<TPresenter>(*this, FBacking))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);

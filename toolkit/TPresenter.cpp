@@ -1,24 +1,47 @@
 #include "TPresenter.h"
 
-#include "TQtPresenter.h"
-#include "TXcbPresenter.h"
+#include "TLayer.h"
 
+#include <TXTransport.h>
+
+#include <QWindow>
 #include <algorithm>
+
+namespace {
+
+// The transport puts surface pixels one to one.
+bool Direct(const QWindow& window)
+{
+    return window.devicePixelRatio() == 1;
+}
+
+} // namespace
 
 TPresenter::TBatch::~TBatch()
 {
     --FDepth;
+    ShowWaiting();
+}
+
+void TPresenter::TBatch::ShowWaiting()
+{
     // Showing adds no changes, so the list stays as it is until cleared.
     for (TPresenter* presenter : FWaiting)
         presenter->ShowPending();
+    // The forms share the connection: the first flush sends them all.
+    for (TPresenter* presenter : FWaiting) {
+        if (presenter->FTransport)
+            presenter->FTransport->Flush();
+    }
     FWaiting.clear();
 }
 
-std::unique_ptr<TPresenter> TPresenter::Make(QWidget& form, const QImage& surface)
+TPresenter::TPresenter(QWidget& form, const QImage& surface)
+    : FForm(form)
+    , FSurface(surface)
+    , FQt(form)
+    , FTransport(TXTransport::OfQt())
 {
-    if (TXcbPresenter::Transport() != TXcbPresenter::TTransport::None)
-        return std::make_unique<TXcbPresenter>(form, surface);
-    return std::make_unique<TQtPresenter>(form);
 }
 
 TPresenter::~TPresenter()
@@ -28,11 +51,21 @@ TPresenter::~TPresenter()
 
 void TPresenter::Changed(QWidget* control, const QRegion& region)
 {
-    if (FPending.empty() && TBatch::FDepth > 0)
+    if (FPending.empty())
         TBatch::FWaiting.push_back(this);
     FPending.push_back({control, region});
     if (TBatch::FDepth == 0)
-        ShowPending();
+        TBatch::ShowWaiting();
+}
+
+const char* TPresenter::Path() const
+{
+    const QWindow* window = FForm.windowHandle();
+    if (FTransport && window && Direct(*window)) {
+        if (const char* path = FTransport->Path(window->winId()))
+            return path;
+    }
+    return TQtPresenter::PathName;
 }
 
 void TPresenter::ShowPending()
@@ -52,5 +85,32 @@ void TPresenter::ShowPending()
         if (control)
             Show(control, region);
     }
-    Sent();
+}
+
+void TPresenter::Show(QWidget* control, const QRegion& region)
+{
+    if (!FTransport) {
+        FQt.Show(control, region);
+        return;
+    }
+    QWindow* window = FForm.windowHandle();
+    // An unexposed window shows nothing; exposing it repaints.
+    if (!window || !window->isExposed())
+        return;
+    if (!PutDirectly(*window, control, region))
+        FQt.Show(control, region);
+}
+
+bool TPresenter::PutDirectly(QWindow& window, QWidget* control, const QRegion& region)
+{
+    const std::optional<TLayer> layer = LayerOf(FForm, FSurface, *control);
+    if (!Direct(window) || !layer)
+        return false;
+    const QRegion changed = region.translated(layer->Origin) & layer->Shown;
+    const QRegion uncovered = (changed - layer->Covered).translated(-layer->Origin);
+    if (!FTransport->Put(window.winId(), *layer->Pixels, uncovered, layer->Origin))
+        return false;
+    if (const QRegion underOthers = changed & layer->Covered; !underOthers.isEmpty())
+        FQt.Show(control, underOthers.translated(-layer->Origin));
+    return true;
 }

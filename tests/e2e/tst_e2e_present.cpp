@@ -28,6 +28,9 @@
 #include <QCheckBox>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -41,6 +44,11 @@ namespace {
 
 const QSize Small{465, 377};
 const QSize Large{3840, 2160};
+
+int Scale()
+{
+    return int(qGuiApp->devicePixelRatio());
+}
 
 xcb_connection_t* QtConnection()
 {
@@ -81,8 +89,25 @@ QImage Composed()
         painter.setClipRect(image->geometry());
         painter.drawImage(image->pos(), image->Picture()->Image());
     }
-    return Blocks(shown, int(frmOutput->windowHandle()->devicePixelRatio()));
+    return Blocks(shown, Scale());
 }
+
+// A form whose image lies in a scroll area: its scroll range is the image's
+// size, larger than the window.
+class TScrolledForm : public TForm
+{
+public:
+    explicit TScrolledForm(TForm* owner)
+        : TForm(owner)
+        , Image(new TImage(this))
+    {
+        resize(300, 200);
+        Image->setGeometry(0, 0, 400, 300);
+        setProperty("scrollRange", QSize(400, 300));
+    }
+
+    TImage* Image;
+};
 
 } // namespace
 
@@ -101,6 +126,7 @@ private slots:
     void pictureLargerThanTheSharedMemory();
     void repaintsInTheMiddleOfADrag();
     void sharedMemoryEndsWithTheProgram();
+    void imageInAScrollAreaShowsAtOnce();
 
 private:
     // Empty when the server shows what the surfaces hold, outside the tool
@@ -155,7 +181,7 @@ QString tst_E2EPresent::Mismatch() const
             .arg(expected.height());
     // Where the tool windows and the cover lie, in device pixels, whatever the
     // server shows is right.
-    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
+    const int scale = Scale();
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     QRegion hidden;
     const auto hide = [&](const QRect& onScreen) {
@@ -323,9 +349,8 @@ void tst_E2EPresent::repaintsInTheMiddleOfADrag()
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     FCover = QRect(origin + QPoint(80, 60), QSize(200, 150));
     // The server counts in device pixels.
-    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
     const TXServer::TWindowId cover =
-        FX.ShowCover(QRect(FCover.topLeft() * scale, FCover.size() * scale));
+        FX.ShowCover(QRect(FCover.topLeft() * Scale(), FCover.size() * Scale()));
     QCOMPARE(creep(3, {9, 7}), QString());
     FX.HideCover(cover);
     FCover = {};
@@ -366,6 +391,41 @@ void tst_E2EPresent::sharedMemoryEndsWithTheProgram()
     free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
     QCOMPARE(Mappings(QStringLiteral("self"), PresentName), 0);
     QCOMPARE(Mappings(server, PresentName), 0);
+}
+
+// With a scroll range the image moves into a scroll area, scrolled here by
+// (50, 40): what is drawn on it reaches the server before the event loop runs
+// again, so not through Qt's backing store, and it shows where the image lies
+// in the scroll area's view.
+void tst_E2EPresent::imageInAScrollAreaShowsAtOnce()
+{
+    auto* form = TForm::Create<TScrolledForm>(nullptr);
+    const auto freeForm = qScopeGuard([form] { form->Free(); });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    form->move(screen.bottomRight() - QPoint(form->width(), form->height()) - QPoint(40, 60));
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto* area = form->findChild<QScrollArea*>();
+    QVERIFY(area && area->isAncestorOf(form->Image));
+    area->horizontalScrollBar()->setValue(50);
+    area->verticalScrollBar()->setValue(40);
+    Settle();
+    QCOMPARE(form->Image->mapTo(area->viewport(), QPoint(0, 0)), QPoint(-50, -40));
+    QCOMPARE(QString::fromLatin1(form->PresentationPath()),
+             qEnvironmentVariable("PLENK_EXPECT_PATH"));
+
+    TCanvas& canvas = form->Image->Canvas();
+    canvas.Brush().SetColor(0x3366cc);
+    canvas.Rectangle(60, 45, 200, 150);
+    canvas.MoveTo(40, 30);
+    canvas.LineTo(330, 250);
+
+    const QImage shown = ServerPixels(form);
+    const QRect view(area->viewport()->mapTo(form, QPoint(0, 0)), area->viewport()->size());
+    const QImage picture = form->Image->Picture()->Image();
+    const QImage expected = Blocks(picture.copy(QRect(QPoint(50, 40), view.size())), Scale());
+    const QImage viewShown = shown.copy(QRect(view.topLeft() * Scale(), view.size() * Scale()));
+    QVERIFY2(viewShown == expected, qPrintable(FirstDifference(viewShown, expected)));
 }
 
 QTEST_MAIN(tst_E2EPresent)
