@@ -18,22 +18,26 @@ TXcbPlainPut::TXcbPlainPut(xcb_connection_t* connection)
 }
 
 void TXcbPlainPut::Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels,
-                       const QRect& source, QPoint target)
+                       const QRect& source, QPoint target, int scale)
 {
-    // Tiles of whole rows where a row fits in one request, of row parts where not.
-    const int tileWidth = std::min(source.width(), int(FMaxBytes / 4));
-    const int tileHeight = std::min(source.height(), int(FMaxBytes / 4 / std::size_t(tileWidth)));
+    // Tiles of whole rows where a row of blocks fits in one request, of row
+    // parts where not.
+    const int maxPixels = int(FMaxBytes / 4) / (scale * scale);
+    const int tileWidth = std::min(source.width(), maxPixels);
+    const int tileHeight = std::min(source.height(), maxPixels / tileWidth);
     for (int y = 0; y < source.height(); y += tileHeight) {
-        const int rows = std::min(tileHeight, source.height() - y);
         for (int x = 0; x < source.width(); x += tileWidth) {
-            const int columns = std::min(tileWidth, source.width() - x);
-            FRows.resize(std::size_t(columns) * std::size_t(rows));
-            CopyRows(reinterpret_cast<std::uint8_t*>(FRows.data()),
-                     pixels.constScanLine(source.top() + y) + std::size_t(source.left() + x) * 4,
-                     std::size_t(columns) * 4, pixels.bytesPerLine(), rows);
+            const QRect tile(source.left() + x, source.top() + y,
+                             std::min(tileWidth, source.width() - x),
+                             std::min(tileHeight, source.height() - y));
+            const QSize blocks = tile.size() * scale;
+            const QPoint at = target + QPoint(x, y) * scale;
+            FRows.resize(std::size_t(blocks.width()) * std::size_t(blocks.height()));
+            CopyBlocks(reinterpret_cast<std::uint8_t*>(FRows.data()), pixels, tile, scale);
             xcb_put_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc,
-                          std::uint16_t(columns), std::uint16_t(rows), std::int16_t(target.x() + x),
-                          std::int16_t(target.y() + y), 0, 24, std::uint32_t(FRows.size() * 4),
+                          std::uint16_t(blocks.width()), std::uint16_t(blocks.height()),
+                          std::int16_t(at.x()), std::int16_t(at.y()), 0, 24,
+                          std::uint32_t(FRows.size() * 4),
                           reinterpret_cast<const std::uint8_t*>(FRows.data()));
         }
     }

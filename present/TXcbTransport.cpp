@@ -128,13 +128,14 @@ const char* TXcbTransport::Path(WId window)
     return Checked(xcb_window_t(window)).TakesPixels ? FPut->Name() : nullptr;
 }
 
-bool TXcbTransport::Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset)
+bool TXcbTransport::Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset,
+                        int scale)
 {
     const TWindow& target = Checked(xcb_window_t(window));
     if (!target.TakesPixels)
         return false;
     for (const QRect& rect : source) {
-        FPut->Put(target.Id, target.GC, pixels, rect, rect.topLeft() + offset);
+        FPut->Put(target.Id, target.GC, pixels, rect, (rect.topLeft() + offset) * scale, scale);
         FWaiting = true;
     }
     return true;

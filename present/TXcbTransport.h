@@ -18,7 +18,8 @@ public:
     TXcbTransport& operator=(const TXcbTransport&) = delete;
 
     const char* Path(WId window) override;
-    bool Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset) override;
+    bool Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset,
+             int scale) override;
     void Flush() override;
 
 private:

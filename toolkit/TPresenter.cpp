@@ -9,10 +9,12 @@
 
 namespace {
 
-// The transport puts surface pixels one to one.
-bool Direct(const QWindow& window)
+// The window's device pixel ratio when the transport can scale to it; else 0.
+int DirectScale(const QWindow& window)
 {
-    return window.devicePixelRatio() == 1;
+    const qreal ratio = window.devicePixelRatio();
+    const int scale = int(ratio);
+    return scale == ratio && scale >= 1 && scale <= TXTransport::MaxScale ? scale : 0;
 }
 
 } // namespace
@@ -61,7 +63,7 @@ void TPresenter::Changed(QWidget* control, const QRegion& region)
 const char* TPresenter::Path() const
 {
     const QWindow* window = FForm.windowHandle();
-    if (FTransport && window && Direct(*window)) {
+    if (FTransport && window && DirectScale(*window)) {
         if (const char* path = FTransport->Path(window->winId()))
             return path;
     }
@@ -103,12 +105,13 @@ void TPresenter::Show(QWidget* control, const QRegion& region)
 
 bool TPresenter::PutDirectly(QWindow& window, QWidget* control, const QRegion& region)
 {
+    const int scale = DirectScale(window);
     const std::optional<TLayer> layer = LayerOf(FForm, FSurface, *control);
-    if (!Direct(window) || !layer)
+    if (!scale || !layer)
         return false;
     const QRegion changed = region.translated(layer->Origin) & layer->Shown;
     const QRegion uncovered = (changed - layer->Covered).translated(-layer->Origin);
-    if (!FTransport->Put(window.winId(), *layer->Pixels, uncovered, layer->Origin))
+    if (!FTransport->Put(window.winId(), *layer->Pixels, uncovered, layer->Origin, scale))
         return false;
     if (const QRegion underOthers = changed & layer->Covered; !underOthers.isEmpty())
         FQt.Show(control, underOthers.translated(-layer->Origin));

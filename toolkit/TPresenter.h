@@ -19,9 +19,10 @@ class TXTransport;
 //
 // On the xcb platform the changed strips of what shows on the form (the
 // window surface, or an image's picture where it covers the surface) go
-// straight to the form's X window through the transport. Qt's backing store
-// shows the rest: the parts under other controls, which Qt paints, a device
-// pixel ratio other than 1, other visuals and platforms. It also keeps the repaints the program did
+// straight to the form's X window through the transport, each surface pixel
+// as a block at an integer device pixel ratio. Qt's backing store shows the
+// rest: the parts under other controls, which Qt paints, other ratios,
+// visuals and platforms. It also keeps the repaints the program did
 // not ask for (expose, resize, showing a control): the form paints them from the surfaces as they
 // are, and SystemPart tells them from the program's own. Qt flushes them after any put sent before,
 // so it never puts older pixels over these.

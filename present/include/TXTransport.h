@@ -19,6 +19,9 @@
 class TXTransport
 {
 public:
+    // Largest device pixel ratio the puts scale to.
+    static constexpr int MaxScale = 8;
+
     // The transport of Qt's connection, shared by everyone who holds it; none
     // off the xcb platform. It lets its shared memory go with the last holder.
     static std::shared_ptr<TXTransport> OfQt();
@@ -28,11 +31,14 @@ public:
     // How puts on `window` reach the server, "X server, shared memory" or
     // "X server, put-image"; null when its visual does not take the pixels.
     virtual const char* Path(WId window) = 0;
-    // Sends the requests that put `source` of `pixels` on `window`: the pixel
-    // at p of the image lands at p + offset of the window. Nothing is flushed
-    // and nothing waits for the server; once it returns, `pixels` may change.
-    // False, with nothing sent, when the window does not take the pixels.
-    virtual bool Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset) = 0;
+    // Sends the requests that put `source` of `pixels` on `window`, each
+    // pixel as a `scale` x `scale` block (1 to MaxScale): the pixel at p of
+    // the image lands at (p + offset) * scale of the window. Nothing is
+    // flushed and nothing waits for the server; once it returns, `pixels` may
+    // change. False, with nothing sent, when the window does not take the
+    // pixels.
+    virtual bool Put(WId window, const QImage& pixels, const QRegion& source, QPoint offset,
+                     int scale) = 0;
     // Sends what the puts since the last flush left waiting, if anything.
     virtual void Flush() = 0;
 };

@@ -9,8 +9,9 @@
 // the program sent; the tool windows' places are left out.
 //
 // PLENK_EXPECT_PATH names the way the surfaces must reach the server here (the
-// test runs with and without MIT-SHM); under QT_SCALE_FACTOR=2 each surface
-// pixel is a 2x2 block.
+// test runs with and without MIT-SHM, and at device pixel ratios of 1, 2 and
+// 3, where each surface pixel is a block of so many pixels square and the
+// large window is as large in device pixels).
 
 #include "DrawingChecks.h"
 #include "SharedSegments.h"
@@ -43,11 +44,17 @@
 namespace {
 
 const QSize Small{465, 377};
+// In device pixels.
 const QSize Large{3840, 2160};
 
 int Scale()
 {
     return int(qGuiApp->devicePixelRatio());
+}
+
+QSize LargeWindow()
+{
+    return Large / Scale();
 }
 
 xcb_connection_t* QtConnection()
@@ -243,16 +250,16 @@ void tst_E2EPresent::randomDragsShowTheSurface_data()
     QTest::addColumn<QRect>("jumps");
 
     const QRect small(QPoint(0, 0), Small);
-    const QRect large(QPoint(0, 0), Large);
+    const QRect large(QPoint(0, 0), LargeWindow());
     const QRect nearImage(0, 0, 2 * Small.width(), 2 * Small.height());
     const QRect besideImage(Small.width(), 0, Small.width(), 2 * Small.height());
     // clang-format off
     QTest::newRow("465x377 window surface") << Small << false << false << 12 << small << small;
     QTest::newRow("465x377 image") << Small << true << true << 12 << small << small;
-    QTest::newRow("3840x2160 window surface") << Large << false << false << 5 << large << large;
-    QTest::newRow("3840x2160 image") << Large << true << true << 4 << small << large;
+    QTest::newRow("3840x2160 window surface") << large.size() << false << false << 5 << large << large;
+    QTest::newRow("3840x2160 image") << large.size() << true << true << 4 << small << large;
     QTest::newRow("3840x2160 window surface, the image shown")
-        << Large << true << false << 6 << besideImage << nearImage;
+        << large.size() << true << false << 6 << besideImage << nearImage;
     // clang-format on
 }
 
@@ -308,7 +315,8 @@ void tst_E2EPresent::randomDragsShowTheSurface()
 // all; and on the plain path many times the largest request.
 void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 {
-    SetUpDrag(Large, TfrmDraw::RectanglePage, false, false);
+    const QSize large = LargeWindow();
+    SetUpDrag(large, TfrmDraw::RectanglePage, false, false);
     QImage gradient(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -316,8 +324,8 @@ void tst_E2EPresent::pictureLargerThanTheSharedMemory()
     TBitmap picture;
     picture.SetImage(gradient);
     RunGuarded([&] {
-        frmOutput->Canvas().StretchDraw({0, 0, Large.width(), Large.height()}, &picture);
-        frmOutput->Canvas().StretchDraw({Large.width(), Large.height(), 0, 0}, &picture);
+        frmOutput->Canvas().StretchDraw({0, 0, large.width(), large.height()}, &picture);
+        frmOutput->Canvas().StretchDraw({large.width(), large.height(), 0, 0}, &picture);
     });
     VERIFY_SHOWN("the stretched picture");
 }
