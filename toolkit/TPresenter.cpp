@@ -4,10 +4,16 @@
 
 #include <TXTransport.h>
 
+#include <QThread>
 #include <QWindow>
 #include <algorithm>
 
 namespace {
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
 
 // The window's device pixel ratio when the transport can scale to it; else 0.
 int DirectScale(const QWindow& window)
@@ -19,10 +25,24 @@ int DirectScale(const QWindow& window)
 
 } // namespace
 
+TPresenter::TBatch::TBatch()
+    : FEnclosing(FOpen)
+{
+    const int loop = LoopLevel();
+    FOpen = {loop, FOpen.Loop == loop ? FOpen.Depth + 1 : 1};
+}
+
 TPresenter::TBatch::~TBatch()
 {
-    --FDepth;
-    ShowWaiting();
+    const bool outermost = FOpen.Depth == 1;
+    FOpen = FEnclosing;
+    if (outermost)
+        ShowWaiting();
+}
+
+bool TPresenter::TBatch::Open()
+{
+    return FOpen.Depth > 0 && FOpen.Loop == LoopLevel();
 }
 
 void TPresenter::TBatch::ShowWaiting()
@@ -56,7 +76,7 @@ void TPresenter::Changed(QWidget* control, const QRegion& region)
     if (FPending.empty())
         TBatch::FWaiting.push_back(this);
     FPending.push_back({control, region});
-    if (TBatch::FDepth == 0)
+    if (!TBatch::Open())
         TBatch::ShowWaiting();
 }
 

@@ -14,28 +14,30 @@ class TXTransport;
 
 // How a form's window surface and its image controls reach the screen. The
 // canvases report what each drawing operation touched; the presenter shows it
-// at once, or, while an event handler runs, when that handler returns, so that
-// the operations of one handler cost one flush.
+// at once, or, while an event handler runs, when the outermost handler
+// returns, so that the operations of one event cost one flush.
 //
 // On the xcb platform the changed strips of what shows on the form (the
 // window surface, or an image's picture where it covers the surface) go
 // straight to the form's X window through the transport, each surface pixel
 // as a block at an integer device pixel ratio. Qt's backing store shows the
 // rest: the parts under other controls, which Qt paints, other ratios,
-// visuals and platforms. It also keeps the repaints the program did
-// not ask for (expose, resize, showing a control): the form paints them from the surfaces as they
-// are, and SystemPart tells them from the program's own. Qt flushes them after any put sent before,
-// so it never puts older pixels over these.
+// visuals and platforms. It also keeps the repaints the program did not ask
+// for (expose, resize, showing a control): the form paints them from the
+// surfaces as they are, and SystemPart tells them from the program's own. Qt
+// flushes them after any put sent before, so it never puts older pixels over
+// these.
 class TPresenter
 {
 public:
-    // While one exists (every event handler runs inside one), changes wait for
-    // the end of the innermost handler; each batch's end shows every pending
-    // change of every form, in one flush.
+    // While one exists (every event handler runs inside one), changes wait;
+    // the end of the outermost shows every pending change of every form, in
+    // one flush. A modal dialog's event loop starts afresh: what its handlers
+    // draw shows when they return.
     class TBatch
     {
     public:
-        TBatch() { ++FDepth; }
+        TBatch();
         ~TBatch();
         TBatch(const TBatch&) = delete;
         TBatch& operator=(const TBatch&) = delete;
@@ -43,10 +45,19 @@ public:
     private:
         friend class TPresenter;
 
+        // The batches open in one event loop, counted by its nesting.
+        struct TOpen
+        {
+            int Loop;
+            int Depth;
+        };
+
+        static bool Open();
         static void ShowWaiting();
 
-        static inline int FDepth = 0;
+        static inline TOpen FOpen{0, 0};
         static inline std::vector<TPresenter*> FWaiting;
+        TOpen FEnclosing;
     };
 
     // The presenter for `form`, whose window surface is `surface`.

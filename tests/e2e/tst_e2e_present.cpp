@@ -27,6 +27,7 @@
 #include <ufrmOutput.h>
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -34,6 +35,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
@@ -134,6 +136,8 @@ private slots:
     void repaintsInTheMiddleOfADrag();
     void sharedMemoryEndsWithTheProgram();
     void imageInAScrollAreaShowsAtOnce();
+    void nestedHandlersShowWhenTheOutermostEnds();
+    void handlersInAModalLoopShowAtOnce();
 
 private:
     // Empty when the server shows what the surfaces hold, outside the tool
@@ -434,6 +438,38 @@ void tst_E2EPresent::imageInAScrollAreaShowsAtOnce()
     const QImage expected = Blocks(picture.copy(QRect(QPoint(50, 40), view.size())), Scale());
     const QImage viewShown = shown.copy(QRect(view.topLeft() * Scale(), view.size() * Scale()));
     QVERIFY2(viewShown == expected, qPrintable(FirstDifference(viewShown, expected)));
+}
+
+// A handler that runs inside another sends nothing; the outermost one's end
+// shows both handlers' figures.
+void tst_E2EPresent::nestedHandlersShowWhenTheOutermostEnds()
+{
+    const QImage before = ServerPixels(frmOutput);
+    QString inner = QStringLiteral("not run");
+    RunGuarded([&] {
+        RunGuarded([&] { frmOutput->Canvas().Rectangle(20, 20, 120, 90); });
+        inner = FirstDifference(ServerPixels(frmOutput), before);
+        frmOutput->Canvas().Rectangle(60, 50, 200, 140);
+    });
+    QCOMPARE(inner, QString());
+    VERIFY_SHOWN("after the outermost handler");
+}
+
+// A modal loop inside a handler (a dialog's) starts afresh: what a handler
+// inside it draws shows when that handler returns, long before the dialog ends.
+void tst_E2EPresent::handlersInAModalLoopShowAtOnce()
+{
+    QString shown = QStringLiteral("not run");
+    RunGuarded([&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, &modal, [&] {
+            RunGuarded([&] { frmOutput->Canvas().Rectangle(20, 20, 120, 90); });
+            shown = Mismatch();
+            modal.quit();
+        });
+        modal.exec();
+    });
+    QCOMPARE(shown, QString());
 }
 
 QTEST_MAIN(tst_E2EPresent)
