@@ -25,11 +25,13 @@ public:
                      const QRect& source, QPoint target, int scale) = 0;
 
 protected:
+    // `source` of `pixels`, packed as the blocks that scale it: scale times as
+    // many rows, each scale times as wide.
+    static void CopyBlocks(std::uint8_t* to, const QImage& pixels, const QRect& source, int scale);
+
+private:
     // Rows packed one after the other; a strip one pixel wide, as an outline's
     // sides are, copies a word a row rather than calling memcpy for it.
     static void CopyRows(std::uint8_t* to, const std::uint8_t* from, std::size_t rowBytes,
                          qsizetype stride, int rows);
-    // `source` of `pixels`, packed as the blocks that scale it: scale times as
-    // many rows, each scale times as wide.
-    static void CopyBlocks(std::uint8_t* to, const QImage& pixels, const QRect& source, int scale);
 };

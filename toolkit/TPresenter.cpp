@@ -20,7 +20,7 @@ int DirectScale(const QWindow& window)
 {
     const qreal ratio = window.devicePixelRatio();
     const int scale = int(ratio);
-    return scale == ratio && scale >= 1 && scale <= TXTransport::MaxScale ? scale : 0;
+    return scale == ratio && scale <= TXTransport::MaxScale ? scale : 0;
 }
 
 } // namespace

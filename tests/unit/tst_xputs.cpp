@@ -78,14 +78,11 @@ public:
         const int bandRows = std::max(1, (1 << 20) / FSize.width());
         for (int top = 0; top < FSize.height(); top += bandRows) {
             const int rows = std::min(bandRows, FSize.height() - top);
+            const xcb_get_image_cookie_t asked =
+                xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, 0, std::int16_t(top),
+                              std::uint16_t(FSize.width()), std::uint16_t(rows), ~0u);
             const TReply<xcb_get_image_reply_t> reply(
-                xcb_get_image_reply(FConnection,
-                                    xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap,
-                                                  0, std::int16_t(top),
-                                                  std::uint16_t(FSize.width()),
-                                                  std::uint16_t(rows), ~0u),
-                                    nullptr),
-                &std::free);
+                xcb_get_image_reply(FConnection, asked, nullptr), &std::free);
             if (!reply)
                 return {};
             const auto* data = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
