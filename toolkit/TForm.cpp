@@ -1,6 +1,8 @@
 #include "TForm.h"
 
 #include "SurfaceMemory.h"
+#include "TMouseRouter.h"
+#include "TPresenter.h"
 
 #include <TColors.h>
 #include <TFont.h>
@@ -44,9 +46,9 @@ bool IsBottomAligned(const QWidget* control)
 
 TForm::TForm(TForm* owner)
     : FOwner(owner)
-    , FRouter(this)
+    , FRouter(std::make_unique<TMouseRouter>(this))
     , FCanvas(&FBacking)
-    , FPresenter(TPresenter::Make(*this, FBacking))
+    , FPresenter(std::make_unique<TPresenter>(*this, FBacking))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
@@ -98,10 +100,10 @@ void TForm::Loaded()
     FitLabels();
     ApplyAlignment();
     ApplyScrollRange();
-    FRouter.Add(this, this);
+    FRouter->Add(this, this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (auto* events = dynamic_cast<TMouseEvents*>(child))
-            FRouter.Add(child, events);
+            FRouter->Add(child, events);
     }
     if (const QVariant name = property("activeControl"); name.isValid()) {
         if (auto* control = findChild<QWidget*>(name.toString()))
@@ -216,6 +218,11 @@ void TForm::Flush(QWidget* control, const QRegion& region)
         form->FPresenter->Changed(control, region);
     else
         control->update(region);
+}
+
+const char* TForm::PresentationPath() const
+{
+    return FPresenter->Path();
 }
 
 void TForm::paintEvent(QPaintEvent* event)

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "TEvents.h"
-#include "TMouseRouter.h"
-#include "TPresenter.h"
 
 #include <TCanvas.h>
 
@@ -12,6 +10,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+class TMouseRouter;
+class TPresenter;
 
 // The form base. A form is a top-level window whose layout comes from a Qt
 // Designer form (set up by the derived constructor), whose handlers are bound in
@@ -89,7 +90,7 @@ public:
     // through the form's presenter; its repaint is no system repaint of the form.
     static void Flush(QWidget* control, const QRegion& region);
     // How the form's surfaces reach the screen.
-    const char* PresentationPath() const { return FPresenter->Path(); }
+    const char* PresentationPath() const;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -149,7 +150,7 @@ private:
     TForm* FOwner;
     TColor FColor = clBackground;
     std::vector<TForm*> FOwned;
-    TMouseRouter FRouter;
+    std::unique_ptr<TMouseRouter> FRouter;
     QImage FBacking;
     TCanvas FCanvas;
     std::unique_ptr<TPresenter> FPresenter;
