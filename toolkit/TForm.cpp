@@ -6,6 +6,7 @@
 
 #include <TColors.h>
 #include <TFont.h>
+#include <TXEvents.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <algorithm>
-#include <xcb/xproto.h>
 
 namespace {
 
@@ -28,13 +28,6 @@ QRegion ExposedRegion(const QExposeEvent& event)
     QT_WARNING_DISABLE_DEPRECATED
     return event.region();
     QT_WARNING_POP
-}
-
-bool IsDestroyOf(const void* xcbEvent, WId window)
-{
-    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
-    return (event->response_type & ~0x80) == XCB_DESTROY_NOTIFY &&
-           reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
 }
 
 bool IsBottomAligned(const QWidget* control)
@@ -272,7 +265,7 @@ void TForm::closeEvent(QCloseEvent* event)
 // Qt drops a closed form's native window, so a later Show makes a new one.
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
-    if (eventType == "xcb_generic_event_t" && IsDestroyOf(message, internalWinId()))
+    if (TXEvents::IsDestroyOf(eventType, message, internalWinId()))
         QMetaObject::invokeMethod(this, &TForm::Close, Qt::QueuedConnection);
     return QWidget::nativeEvent(eventType, message, result);
 }
