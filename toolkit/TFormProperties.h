@@ -33,7 +33,8 @@ public:
     static constexpr const char* Align = "align";
     static constexpr const char* ScrollRange = "scrollRange";
     static constexpr const char* ActiveControl = "activeControl";
-    static constexpr std::array Names{Position, Color, FontHeight, Align, ScrollRange, ActiveControl};
+    static constexpr std::array Names{Position, Color,       FontHeight,
+                                      Align,    ScrollRange, ActiveControl};
 
     // Applies them to `form`, whose layout has been set up.
     explicit TFormProperties(QWidget& form);

@@ -2,6 +2,8 @@
 
 #include "SurfaceMemory.h"
 
+#include <TDrawnControl.h>
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -72,9 +74,20 @@ void TWindowSurface::WatchExposes()
 
 bool TWindowSurface::eventFilter(QObject* watched, QEvent* event)
 {
-    // Marked dirty here, before Qt flushes the exposed area, it is painted (and
-    // so cleared) instead of being copied back from the backing store.
     if (watched == FWindow.windowHandle() && event->type() == QEvent::Expose)
-        FWindow.update(ExposedRegion(static_cast<const QExposeEvent&>(*event)));
+        Repaint(ExposedRegion(static_cast<const QExposeEvent&>(*event)));
     return false;
+}
+
+// Marked dirty before Qt flushes the exposed area, it is painted (and so
+// cleared) instead of being copied back from the backing store. A control that
+// draws its own pixels too: their changes went to the window, not to the
+// backing store, and Qt paints no opaque control for the window beneath it.
+void TWindowSurface::Repaint(const QRegion& exposed)
+{
+    FWindow.update(exposed);
+    for (QWidget* control : FWindow.findChildren<QWidget*>()) {
+        if (dynamic_cast<TDrawnControl*>(control))
+            control->update(exposed.translated(-control->mapTo(&FWindow, QPoint(0, 0))));
+    }
 }

@@ -34,6 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Repaint(const QRegion& exposed);
+
     QWidget& FWindow;
     QImage FImage;
     TCanvas FCanvas;
