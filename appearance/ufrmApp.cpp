@@ -116,7 +116,9 @@ void TfrmApp::SetCanvas(TCanvas& surface)
 {
     FCanvas = &surface;
     ShowColour(Edit1, FCanvas->Pen().Color());
-    SpinEdit1->setValue(FCanvas->Pen().Width());
+    // A spin box repaints for the value it already holds.
+    if (SpinEdit1->value() != FCanvas->Pen().Width())
+        SpinEdit1->setValue(FCanvas->Pen().Width());
     ComboBox1->setCurrentIndex(Ordinal(FCanvas->Pen().Style()));
     ComboBox2->setCurrentIndex(Ordinal(FCanvas->Pen().Mode()));
     ShowColour(Edit2, FCanvas->Brush().Color());
