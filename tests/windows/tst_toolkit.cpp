@@ -2,6 +2,7 @@
 // ownership and closing, the window surface, the image control, the status bar,
 // the timer and the dialog seams.
 
+#include "DrawingChecks.h"
 #include "TWindowFixture.h"
 
 #include <TApplication.h>
@@ -519,6 +520,9 @@ void tst_Toolkit::statusPanelTextRepaintsOnlyThatPanel()
     Settle();
     QCOMPARE(log.Painted, QRegion(40, 0, 30, 20));
     QCOMPARE(bar->PanelText(1), QStringLiteral("X: 1, Y: 2"));
+    const QString difference =
+        FirstDifference(bar->grab().toImage(), StatusBarLook(*bar, {"a", "X: 1, Y: 2"}, 1));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     log.Painted = {};
     bar->SetPanelText(1, QStringLiteral("X: 1, Y: 2"));
