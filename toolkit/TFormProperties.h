@@ -33,8 +33,9 @@ public:
     static constexpr const char* Align = "align";
     static constexpr const char* ScrollRange = "scrollRange";
     static constexpr const char* ActiveControl = "activeControl";
-    static constexpr std::array Names{Position, Color,       FontHeight,
-                                      Align,    ScrollRange, ActiveControl};
+    // clang-format off
+    static constexpr std::array Names{Position, Color, FontHeight, Align, ScrollRange, ActiveControl};
+    // clang-format on
 
     // Applies them to `form`, whose layout has been set up.
     explicit TFormProperties(QWidget& form);
