@@ -15,6 +15,10 @@ TStatusBar::TStatusBar(QWidget* parent)
 {
     // Every pixel comes from its own, so nothing beneath is painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Its texts need no shaping, which costs most of drawing one.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    setFont(unshaped);
 }
 
 void TStatusBar::SetPanelText(int index, const QString& text)
@@ -97,19 +101,27 @@ void TStatusBar::DrawAll()
     const qreal ratio = devicePixelRatio();
     FPixels = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
     FPixels.setDevicePixelRatio(ratio);
-    FPixels.fill(palette().color(backgroundRole()));
+    FText = palette().color(foregroundRole());
+    FBackground = palette().color(backgroundRole());
+    FPixels.fill(FBackground);
+    {
+        QPainter painter(&FPixels);
+        for (int i = 0; i < PanelCount(); ++i)
+            qDrawShadePanel(&painter, PanelRect(i), palette(), true, 1);
+    }
     for (int i = 0; i < PanelCount(); ++i)
         DrawPanel(i);
 }
 
+// Inside its frame, which a new text leaves as it is.
 void TStatusBar::DrawPanel(int index)
 {
     QPainter painter(&FPixels);
-    const QRect panel = PanelRect(index);
-    painter.fillRect(panel, palette().brush(backgroundRole()));
-    qDrawShadePanel(&painter, panel, palette(), true, 1);
+    const QRect inside = PanelRect(index).adjusted(1, 1, -1, -1);
+    painter.setClipRect(inside);
+    painter.fillRect(inside, FBackground);
     painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
+    painter.setPen(FText);
     painter.drawText(PanelTextRect(index), TextFlags, PanelText(index));
 }
 
@@ -124,7 +136,12 @@ void TStatusBar::paintEvent(QPaintEvent* event)
 
 void TStatusBar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+    // The colours are the palette's of the window's state, active or not.
+    const QEvent::Type type = event->type();
+    const bool coloursChange =
+        type == QEvent::PaletteChange || (type == QEvent::ActivationChange &&
+                                          !palette().isEqual(QPalette::Active, QPalette::Inactive));
+    if (type == QEvent::FontChange || coloursChange)
         Invalidate();
     QWidget::changeEvent(event);
 }

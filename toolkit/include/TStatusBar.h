@@ -60,4 +60,7 @@ private:
 
     std::vector<TStatusPanel> FPanels;
     QImage FPixels;
+    // The colours the pixels are drawn in.
+    QColor FText;
+    QColor FBackground;
 };
