@@ -17,6 +17,7 @@ TForm::TForm(TForm* owner)
     , FRouter(std::make_unique<TMouseRouter>(this))
     , FSurface(std::make_unique<TWindowSurface>(*this))
     , FPresenter(std::make_unique<TPresenter>(*this, FSurface->Image()))
+    , FProperties(new TFormProperties(*this))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
@@ -60,8 +61,7 @@ void TForm::BringToFront()
 
 void TForm::Loaded()
 {
-    // Kept by the form, whose aligned controls it places on every resize.
-    new TFormProperties(*this);
+    FProperties->Apply();
     FRouter->Add(this, this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (auto* events = dynamic_cast<TMouseEvents*>(child))

@@ -22,6 +22,11 @@ TFormProperties::TFormProperties(QWidget& form)
     : QObject(&form)
     , FForm(form)
 {
+    FForm.installEventFilter(this);
+}
+
+void TFormProperties::Apply()
+{
     if (const QVariant position = FForm.property(Position); position.isValid())
         FForm.move(position.toPoint());
     if (const QVariant name = FForm.property(Color); name.isValid())
@@ -31,7 +36,6 @@ TFormProperties::TFormProperties(QWidget& form)
     ApplyAlignment();
     ApplyScrollRange();
     ApplyActiveControl();
-    FForm.installEventFilter(this);
 }
 
 void TFormProperties::SetWindowColor(QWidget& widget, TColor colour)
@@ -43,24 +47,32 @@ void TFormProperties::SetWindowColor(QWidget& widget, TColor colour)
 
 bool TFormProperties::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &FForm && event->type() == QEvent::Resize)
+    if (watched != &FForm)
+        return false;
+    if (event->type() == QEvent::Resize)
         Arrange();
+    else if (event->type() == QEvent::DynamicPropertyChange &&
+             static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == FontHeight)
+        ApplyFontHeight(FForm);
     return false;
+}
+
+void TFormProperties::ApplyFontHeight(QWidget& widget)
+{
+    const QVariant height = widget.property(FontHeight);
+    if (!height.isValid() || widget.font().pixelSize() == height.toInt())
+        return;
+    TFont font;
+    font.AssignQFont(widget.font());
+    font.SetHeight(height.toInt());
+    widget.setFont(font.ToQFont());
 }
 
 void TFormProperties::ApplyFontHeights()
 {
-    QList<QWidget*> widgets = FForm.findChildren<QWidget*>();
-    widgets.prepend(&FForm);
-    for (QWidget* widget : widgets) {
-        const QVariant height = widget->property(FontHeight);
-        if (!height.isValid())
-            continue;
-        TFont font;
-        font.AssignQFont(widget->font());
-        font.SetHeight(height.toInt());
-        widget->setFont(font.ToQFont());
-    }
+    ApplyFontHeight(FForm);
+    for (QWidget* widget : FForm.findChildren<QWidget*>())
+        ApplyFontHeight(*widget);
 }
 
 void TFormProperties::FitLabels()

@@ -23,7 +23,10 @@ class QWidget;
 // Labels also take the width of their text, so that a font wider than the one
 // the layout was made with does not cut them off.
 //
-// It belongs to the form and keeps the aligned controls in place on every resize.
+// It belongs to the form and keeps the aligned controls in place on every
+// resize. Made before the form's layout is set up, it gives the form its font
+// height as soon as the layout sets it, before the controls are made, so that
+// they are made in that font instead of being laid out again.
 class TFormProperties : public QObject
 {
 public:
@@ -37,8 +40,9 @@ public:
     static constexpr std::array Names{Position, Color, FontHeight, Align, ScrollRange, ActiveControl};
     // clang-format on
 
-    // Applies them to `form`, whose layout has been set up.
     explicit TFormProperties(QWidget& form);
+    // Applies them to the form, whose layout has been set up, and its controls.
+    void Apply();
 
     // The window colour of a widget: the Window role of its palette.
     static void SetWindowColor(QWidget& widget, TColor colour);
@@ -53,6 +57,7 @@ private:
         int Gap;
     };
 
+    static void ApplyFontHeight(QWidget& widget);
     void ApplyFontHeights();
     void FitLabels();
     void ApplyAlignment();

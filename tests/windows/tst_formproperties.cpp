@@ -102,7 +102,7 @@ void tst_FormProperties::appliedToAPlainWidget()
     form.setProperty(TFormProperties::ScrollRange, QSize(200, 100));
     form.setProperty(TFormProperties::ActiveControl, QStringLiteral("bottom"));
 
-    new TFormProperties(form);
+    (new TFormProperties(form))->Apply();
     QCOMPARE(form.pos(), QPoint(30, 40));
     QCOMPARE(form.palette().color(QPalette::Window), ToQColor(clWhite));
     QCOMPARE(label->font().pixelSize(), 20);

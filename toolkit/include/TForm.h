@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class TFormProperties;
 class TMouseRouter;
 class TPresenter;
 class TWindowSurface;
@@ -130,4 +131,6 @@ private:
     std::unique_ptr<TMouseRouter> FRouter;
     std::unique_ptr<TWindowSurface> FSurface;
     std::unique_ptr<TPresenter> FPresenter;
+    // A child of the form, as it watches the form to its end.
+    TFormProperties* FProperties;
 };
