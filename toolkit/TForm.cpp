@@ -15,7 +15,8 @@
 TForm::TForm(TForm* owner)
     : FOwner(owner)
     , FRouter(std::make_unique<TMouseRouter>(this))
-    , FSurface(std::make_unique<TWindowSurface>(*this))
+    , FSurface(std::make_unique<TWindowSurface>(
+          *this, [this](const QRegion& region) { Flush(this, region); }))
     , FPresenter(std::make_unique<TPresenter>(*this, FSurface->Image()))
     , FProperties(new TFormProperties(*this))
 {
@@ -24,7 +25,6 @@ TForm::TForm(TForm* owner)
     // The paint event copies every pixel it is asked for from the backing image,
     // so Qt need not fill them with the window colour first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    FSurface->Canvas().SetOnChange([this](const QRegion& region) { Flush(this, region); });
 }
 
 TForm::~TForm() = default;
@@ -67,7 +67,6 @@ void TForm::Loaded()
         if (auto* events = dynamic_cast<TMouseEvents*>(child))
             FRouter->Add(child, events);
     }
-    FSurface->Resize();
 }
 
 void TForm::SetColor(TColor colour)

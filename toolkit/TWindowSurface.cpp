@@ -24,18 +24,39 @@ QRegion ExposedRegion(const QExposeEvent& event)
 
 } // namespace
 
-TWindowSurface::TWindowSurface(QWidget& window)
+TWindowSurface::TWindowSurface(QWidget& window, TCanvas::TChangeHandler onChange)
     : FWindow(window)
     , FCanvas(&FImage)
 {
+    FCanvas.SetOnChange(std::move(onChange));
+}
+
+// The image of a window nobody draws on would only cost its memory, and the
+// time to fill it, at the start.
+TCanvas& TWindowSurface::Canvas()
+{
+    if (FImage.isNull())
+        Fit();
+    return FCanvas;
+}
+
+QColor TWindowSurface::Colour() const
+{
+    return FWindow.palette().color(QPalette::Window);
 }
 
 void TWindowSurface::Resize()
 {
+    if (!FImage.isNull())
+        Fit();
+}
+
+void TWindowSurface::Fit()
+{
     if (FImage.size() == FWindow.size())
         return;
     QImage next = SurfaceMemory::NewImage(FWindow.size());
-    next.fill(FWindow.palette().color(QPalette::Window));
+    next.fill(Colour());
     if (!FImage.isNull()) {
         QPainter painter(&next);
         painter.drawImage(0, 0, FImage);
@@ -45,19 +66,26 @@ void TWindowSurface::Resize()
 
 void TWindowSurface::Erase(const QRegion& region)
 {
+    if (FImage.isNull())
+        return;
     QPainter painter(&FImage);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QColor colour = FWindow.palette().color(QPalette::Window);
+    const QColor colour = Colour();
     for (const QRect& rect : region)
         painter.fillRect(rect, colour);
 }
 
 void TWindowSurface::Paint(const QRegion& region)
 {
+    QPainter painter(&FWindow);
+    if (FImage.isNull()) {
+        painter.setClipRegion(region);
+        painter.fillRect(FWindow.rect(), Colour());
+        return;
+    }
     // Each copy clipped to its own rectangle: under the event's whole region the
     // raster engine blends span by span, and hands tall strips to its thread
     // pool, instead of copying rows.
-    QPainter painter(&FWindow);
     for (const QRect& rect : region) {
         painter.setClipRect(rect);
         painter.drawImage(rect.topLeft(), FImage, rect);
@@ -80,12 +108,15 @@ bool TWindowSurface::eventFilter(QObject* watched, QEvent* event)
 }
 
 // Marked dirty before Qt flushes the exposed area, it is painted (and so
-// cleared) instead of being copied back from the backing store. A control that
-// draws its own pixels too: their changes went to the window, not to the
-// backing store, and Qt paints no opaque control for the window beneath it.
+// cleared) instead of being copied back from the backing store. A window
+// without an image shows its colour, which the backing store holds as it is.
+// A control that draws its own pixels is painted too: their changes went to
+// the window, not to the backing store, and Qt paints no opaque control for
+// the window beneath it.
 void TWindowSurface::Repaint(const QRegion& exposed)
 {
-    FWindow.update(exposed);
+    if (!FImage.isNull())
+        FWindow.update(exposed);
     for (QWidget* control : FWindow.findChildren<QWidget*>()) {
         if (dynamic_cast<TDrawnControl*>(control))
             control->update(exposed.translated(-control->mapTo(&FWindow, QPoint(0, 0))));

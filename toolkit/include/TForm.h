@@ -25,8 +25,9 @@ class TWindowSurface;
 // OnDestroy runs before the forms it owns are freed.
 //
 // Window surface: a backing image of the client size that grows and shrinks
-// with the window, new area in the window colour (Color),
-// with one canvas drawing into it for the form's whole life. A drawing operation
+// with the window, new area in the window colour (Color), made when the
+// canvas is first asked for, with one canvas drawing into it for the form's
+// whole life. A drawing operation
 // shows only the region it touched and never runs OnPaint: the form's presenter
 // (TPresenter) takes it to the screen. A repaint the program did not ask for
 // (expose, uncover, resize: Qt repaints a resized window as a whole on X11)
@@ -75,7 +76,8 @@ public:
     void SetColor(TColor colour);
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
-    // The window surface, and the pixels it draws into.
+    // The window surface, and the pixels it draws into (none before the first
+    // request for the canvas).
     TCanvas& Canvas();
     const QImage& SurfaceImage() const;
 
