@@ -43,10 +43,14 @@ void TForm::Free()
     delete this;
 }
 
+// A window that is made by showing it is already in front: raising it too
+// would cost a round trip to the server for nothing.
 void TForm::Show()
 {
+    const bool made = testAttribute(Qt::WA_WState_Created);
     show();
-    raise();
+    if (made)
+        raise();
 }
 
 void TForm::BringToFront()
