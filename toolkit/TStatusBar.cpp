@@ -29,7 +29,7 @@ void TStatusBar::SetPanelText(int index, const QString& text)
     panel.Text = text;
     if (Pixels())
         DrawPanel(index);
-    TForm::Flush(this, PanelRect(index));
+    TForm::Flush(this, PanelInside(index));
 }
 
 QRect TStatusBar::PanelRect(int index) const
@@ -38,6 +38,11 @@ QRect TStatusBar::PanelRect(int index) const
     for (int i = 0; i < index; ++i)
         left += FPanels.at(Index(i)).Width;
     return {left, 0, FPanels.at(Index(index)).Width, height()};
+}
+
+QRect TStatusBar::PanelInside(int index) const
+{
+    return PanelRect(index).adjusted(1, 1, -1, -1);
 }
 
 QRect TStatusBar::PanelTextRect(int index) const
@@ -113,11 +118,10 @@ void TStatusBar::DrawAll()
         DrawPanel(i);
 }
 
-// Inside its frame, which a new text leaves as it is.
 void TStatusBar::DrawPanel(int index)
 {
     QPainter painter(&FPixels);
-    const QRect inside = PanelRect(index).adjusted(1, 1, -1, -1);
+    const QRect inside = PanelInside(index);
     painter.setClipRect(inside);
     painter.fillRect(inside, FBackground);
     painter.setFont(font());

@@ -518,7 +518,8 @@ void tst_Toolkit::statusPanelTextRepaintsOnlyThatPanel()
 
     bar->SetPanelText(1, QStringLiteral("X: 1, Y: 2"));
     Settle();
-    QCOMPARE(log.Painted, QRegion(40, 0, 30, 20));
+    // Inside the panel's frame.
+    QCOMPARE(log.Painted, QRegion(41, 1, 28, 18));
     QCOMPARE(bar->PanelText(1), QStringLiteral("X: 1, Y: 2"));
     const QString difference =
         FirstDifference(bar->grab().toImage(), StatusBarLook(*bar, {"a", "X: 1, Y: 2"}, 1));

@@ -25,7 +25,7 @@ public:
 
     int PanelCount() const { return static_cast<int>(FPanels.size()); }
     QString PanelText(int index) const { return FPanels.at(Index(index)).Text; }
-    // Draws and shows only that panel, and only when the text changes.
+    // Draws and shows only the inside of that panel, and only when the text changes.
     void SetPanelText(int index, const QString& text);
     int PanelWidth(int index) const { return FPanels.at(Index(index)).Width; }
     QRect PanelRect(int index) const;
@@ -53,6 +53,8 @@ private:
 
     static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
     void SetPanelCount(qsizetype count);
+    // Inside the panel's frame, which a new text leaves as it is.
+    QRect PanelInside(int index) const;
     // Drops the pixels; the next paint draws them anew.
     void Invalidate();
     void DrawAll();
