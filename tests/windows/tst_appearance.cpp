@@ -194,7 +194,6 @@ void tst_Appearance::init()
 void tst_Appearance::cleanup()
 {
     FFixture.reset();
-    FForm = nullptr;
     FDir.reset();
 }
 
@@ -797,7 +796,6 @@ void tst_Appearance::patternsOutliveTheWindow()
 {
     Paste(QStringLiteral("red.png"));
     FFixture->EndApplication();
-    FForm = nullptr;
     QCOMPARE(PatternText(FA->Brush()), QStringLiteral("4x4 ff0000"));
 }
 

@@ -191,7 +191,6 @@ void tst_Dialogs::init()
 void tst_Dialogs::cleanup()
 {
     FFixture.reset();
-    FForm = nullptr;
     FSurface.reset();
 }
 
