@@ -1,6 +1,6 @@
 #pragma once
-// Images that the window and end-to-end tests build their expectations from,
-// and how they compare them.
+// Images that the tests build their expectations from, and how they compare them: over
+// the surface alone, for every room's tests.
 
 #include <TGraphics.h>
 
@@ -10,7 +10,9 @@
 #include <QString>
 #include <functional>
 
-// Where two images of one size first differ, as a message; empty when they are the same.
+// How two images differ, for a test to say: their sizes, or where they first differ, with
+// both colours, how many pixels differ and the box around them. Empty when they are the same,
+// so that QCOMPARE(FirstDifference(actual, expected), QString()) compares two images.
 QString FirstDifference(const QImage& actual, const QImage& expected);
 
 QImage Filled(QSize size, TColor colour);
