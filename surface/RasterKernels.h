@@ -1,8 +1,11 @@
 #pragma once
 // What the raster sources share: the sixteen pen modes as compile-time kernels, row access
-// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it.
+// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it, which
+// compile their pixel loops once per vector variant (Vectors.h).
 
 #include "Raster.h"
+
+#include <Vectors.h>
 
 #include <QImage>
 #include <algorithm>
@@ -98,14 +101,14 @@ private:
 };
 
 template <TPenMode M>
-void SolidRow(TPixel* p, int n, TPixel P)
+void SolidRow(TPixel* p, qsizetype n, TPixel P)
 {
     if constexpr (M == pmNop) {
         return;
     } else if constexpr (M == pmCopy || M == pmNotCopy || M == pmBlack || M == pmWhite) {
         std::fill_n(p, n, Combine<M>(P, 0));
     } else {
-        for (int i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n; ++i)
             p[i] = Combine<M>(P, p[i]);
     }
 }
