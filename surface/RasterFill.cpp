@@ -83,6 +83,11 @@ void FillRows(const TPixels& pixels, const QRect& rect, const TFill& fill, TPenM
     WithMode(mode, [&]<TPenMode M>(TModeTag<M>) {
         switch (fill.Kind) {
         case TFillKind::Solid:
+            // Rows as wide as the image follow one another: one run, to the string store.
+            if (n == pixels.Stride()) {
+                SolidRow<M>(pixels.Row(top), qsizetype(n) * rect.height(), fill.Color);
+                break;
+            }
             for (int y = top; y <= bottom; ++y)
                 SolidRow<M>(pixels.Row(y) + x0, n, fill.Color);
             break;
