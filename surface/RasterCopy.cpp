@@ -62,9 +62,14 @@ QRect Stretch(QImage& image, const TRect& r, const QImage& src)
     const std::vector<int> ys = NearestMap(r.Top, h, src.height(), y0, y1);
     const TPixels pixels(image);
     for (int y = y0; y <= y1; ++y) {
-        const auto* from =
-            reinterpret_cast<const TPixel*>(src.constScanLine(ys[std::size_t(y - y0)]));
         TPixel* to = pixels.Row(y) + x0;
+        const std::size_t row = std::size_t(y - y0);
+        // An enlarged picture repeats its rows: a copy of the row above is a plain copy.
+        if (row > 0 && ys[row] == ys[row - 1]) {
+            std::memcpy(to, to - pixels.Stride(), xs.size() * sizeof(TPixel));
+            continue;
+        }
+        const auto* from = reinterpret_cast<const TPixel*>(src.constScanLine(ys[row]));
         for (std::size_t i = 0; i < xs.size(); ++i)
             to[i] = from[xs[i]];
     }
