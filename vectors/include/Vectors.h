@@ -7,7 +7,8 @@
 // for the active variant: each copy has the whole loop inlined (flatten) and is vectorised at
 // its variant's width. Only the functions' own code is widened; what they call out of line
 // (Qt, the standard library in a header compiled without the attribute) stays baseline, so no
-// wide instruction reaches a CPU that lacks it.
+// wide instruction reaches a CPU that lacks it. Where the compiler's vectorising falls short,
+// a variant written by hand joins the others through Pick().
 
 #include <array>
 #include <atomic>
@@ -28,7 +29,8 @@ constexpr std::string_view Name(TVariant variant)
     return names[std::size_t(variant)];
 }
 
-// The instructions each wide variant may use; Runs() asks the CPU for the same list.
+// The instructions each wide variant may use, also for a loop written by hand for one variant
+// ([[gnu::target(PLENK_AVX512_TARGET)]]); Runs() asks the CPU for the same list.
 #define PLENK_AVX2_TARGET "avx2,bmi,bmi2,fma"
 #define PLENK_AVX512_TARGET PLENK_AVX2_TARGET ",avx512f,avx512bw,avx512cd,avx512dq,avx512vl"
 
@@ -110,14 +112,18 @@ struct TVariantsOf<Loop>
 #endif
 };
 
-#undef PLENK_AVX2_TARGET
-#undef PLENK_AVX512_TARGET
+// The one of a loop's variants, given in the order of Variants, for the active variant.
+template <class TFunction>
+TFunction Pick(const std::array<TFunction, Variants.size()>& perVariant)
+{
+    return perVariant[std::size_t(Active())];
+}
 
 // Loop(args...) as compiled for the active variant.
 template <auto Loop, class... Args>
 decltype(auto) Run(Args&&... args)
 {
-    return TVariantsOf<Loop>::Table[std::size_t(Active())](std::forward<Args>(args)...);
+    return Pick(TVariantsOf<Loop>::Table)(std::forward<Args>(args)...);
 }
 
 } // namespace Vectors
