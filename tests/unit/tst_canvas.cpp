@@ -1,11 +1,11 @@
 // Pixel-exact behaviour of the drawing surface.
 
+#include "PixelRules.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTest>
 #include <climits>
 #include <cmath>
@@ -19,16 +19,6 @@ QImage Surface(int w, int h, TPixel fill = 0xFFFFFFFF)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(fill);
-    return image;
-}
-
-QImage Noise(int w, int h, quint32 seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, rng.generate() | 0xFF000000u);
     return image;
 }
 
@@ -253,14 +243,6 @@ void tst_Canvas::penPosition()
     f.Canvas.Pen().SetStyle(psClear);
     f.Canvas.LineTo(12, 3);
     QCOMPARE(f.Canvas.PenPos(), (TPoint{12, 3}));
-}
-
-// The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
-static TPixel ModeResult(TPenMode mode, TPixel P, TPixel S)
-{
-    const TPixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
-                              P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
-    return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
 }
 
 void tst_Canvas::penModes_data()
