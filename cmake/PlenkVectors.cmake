@@ -3,3 +3,6 @@
 # without linking another room.
 add_library(plenk_vectors INTERFACE)
 target_include_directories(plenk_vectors INTERFACE ${CMAKE_CURRENT_LIST_DIR}/../vectors/include)
+
+# The variants by the names Vectors::Name gives them, for the tests run once per variant.
+set(PLENK_VECTOR_VARIANTS baseline avx2 avx512)

@@ -4,9 +4,12 @@
 #include "TBitmap.h"
 #include "TCanvas.h"
 
+#include <Vectors.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -130,6 +133,7 @@ class tst_Canvas : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void newAttributes();
     void settingSameValueChangesNothing();
     void penPosition();
@@ -174,6 +178,22 @@ private slots:
     void reportedRegionCoversChanges();
     void rectangleReportsExactlyItsPixels();
 };
+
+// Under PLENK_VECTORS the pixel loops run as the variant it names, where this CPU runs it.
+void tst_Canvas::initTestCase()
+{
+    const QByteArray named = qgetenv("PLENK_VECTORS");
+    if (named.isEmpty())
+        return;
+    const auto* variant =
+        std::find_if(Vectors::Variants.begin(), Vectors::Variants.end(),
+                     [&](Vectors::TVariant v) { return Vectors::Name(v) == named.constData(); });
+    QVERIFY2(variant != Vectors::Variants.end(), "PLENK_VECTORS names no variant");
+    if (!Vectors::Runs(*variant))
+        QSKIP("this CPU does not run the variant PLENK_VECTORS names");
+    QCOMPARE(Vectors::Active(), *variant);
+    qInfo("pixel loops as %s", named.constData());
+}
 
 void tst_Canvas::newAttributes()
 {
