@@ -1,9 +1,11 @@
 #pragma once
 // Google Benchmark's usual table, then one line per benchmark: its median time,
-// its reference's, the ratio and whether it meets its target.
+// its reference's, the ratio, whether it meets its target, and the vector variant the
+// pixel loops ran as.
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -34,6 +36,7 @@ private:
         double ReferenceSeconds = 0;
         double Ratio = 0;
         double Target = 0;
+        std::string_view Vectors;
         bool Met() const { return Error.empty() && (Target == 0 || Ratio <= Target); }
     };
 
