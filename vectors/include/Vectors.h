@@ -33,6 +33,13 @@ constexpr std::string_view Name(TVariant variant)
 // ([[gnu::target(PLENK_AVX512_TARGET)]]); Runs() asks the CPU for the same list.
 #define PLENK_AVX2_TARGET "avx2,bmi,bmi2,fma"
 #define PLENK_AVX512_TARGET PLENK_AVX2_TARGET ",avx512f,avx512bw,avx512cd,avx512dq,avx512vl"
+// GCC vectorises the AVX-512 variant's loops 256 bits wide: at 512 the short rows of outlines
+// and wide pens cost more than whole-surface fills gain. Clang takes no width here.
+#if defined(__clang__)
+#define PLENK_AVX512_LOOPS PLENK_AVX512_TARGET
+#else
+#define PLENK_AVX512_LOOPS PLENK_AVX512_TARGET ",prefer-vector-width=256"
+#endif
 
 // Whether this CPU, and the OS's saving of its registers, runs the variant.
 inline bool Runs(TVariant variant)
@@ -101,7 +108,7 @@ struct TVariantsOf<Loop>
     {
         return Loop(a...);
     }
-    [[gnu::flatten, gnu::target(PLENK_AVX512_TARGET)]] static R Avx512(A... a)
+    [[gnu::flatten, gnu::target(PLENK_AVX512_LOOPS)]] static R Avx512(A... a)
     {
         return Loop(a...);
     }
