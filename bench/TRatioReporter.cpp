@@ -63,7 +63,7 @@ void TRatioReporter::ReportRuns(const std::vector<Run>& runs)
     const Run& run = Representative(runs);
     TFigure figure;
     figure.Name = ShortName(run);
-    figure.Vectors = Vectors::Name(Vectors::Active());
+    figure.Variant = Vectors::Name(Vectors::Active());
     if (run.error_occurred) {
         figure.Error = run.error_message;
     } else {
@@ -91,7 +91,7 @@ void TRatioReporter::Finalize()
         std::snprintf(line, sizeof line, "%-48s %12s %12s %8s %8s %8.*s  ", figure.Name.c_str(),
                       Duration(figure.Seconds).c_str(), Duration(figure.ReferenceSeconds).c_str(),
                       Times(figure.Ratio).c_str(), Times(figure.Target).c_str(),
-                      int(figure.Vectors.size()), figure.Vectors.data());
+                      int(figure.Variant.size()), figure.Variant.data());
         GetOutputStream() << line << verdict << '\n';
     }
     GetOutputStream().flush();

@@ -36,7 +36,7 @@ private:
         double ReferenceSeconds = 0;
         double Ratio = 0;
         double Target = 0;
-        std::string_view Vectors;
+        std::string_view Variant;
         bool Met() const { return Error.empty() && (Target == 0 || Ratio <= Target); }
     };
 

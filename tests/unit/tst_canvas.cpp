@@ -185,7 +185,7 @@ void tst_Canvas::initTestCase()
     const QByteArray named = qgetenv("PLENK_VECTORS");
     if (named.isEmpty())
         return;
-    const auto* variant =
+    const auto variant =
         std::find_if(Vectors::Variants.begin(), Vectors::Variants.end(),
                      [&](Vectors::TVariant v) { return Vectors::Name(v) == named.constData(); });
     QVERIFY2(variant != Vectors::Variants.end(), "PLENK_VECTORS names no variant");

@@ -4,11 +4,11 @@
 // caps the pick, to hold a variant against a narrower one; tests switch it with Use().
 //
 // A loop is written once, as a plain function, and Run<Loop>(...) calls the copy of it compiled
-// for the active variant: each copy has the whole loop inlined (flatten) and is vectorised at
-// its variant's width. Only the functions' own code is widened; what they call out of line
-// (Qt, the standard library in a header compiled without the attribute) stays baseline, so no
-// wide instruction reaches a CPU that lacks it. Where the compiler's vectorising falls short,
-// a variant written by hand joins the others through Pick().
+// for the active variant: each copy has the whole loop inlined (flatten) and is vectorised
+// with its variant's instructions. Only the functions' own code is widened; what they call out
+// of line (Qt, the standard library in a header compiled without the attribute) stays
+// baseline, so no wide instruction reaches a CPU that lacks it. Where the compiler's
+// vectorising falls short, a variant written by hand joins the others through Pick().
 
 #include <array>
 #include <atomic>
