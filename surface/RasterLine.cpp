@@ -250,6 +250,16 @@ void WideSpans(const QImage& image, TPoint a, TPoint b, int width, TRowSpans& sp
 
 // Distance along the pen's segment of a point, clamped to its ends: where a
 // wide line's dash pattern stands at a pixel centre.
+//
+// The one value of the line code in doubles. It is a length along the segment,
+// a projection onto a direction whose length is a square root: exactly, it
+// would cost a 128-bit division and an integer square root per pixel, where
+// the doubles cost two multiplications. They give it to a few millionths of a
+// pixel even with the ends 2^32 apart, so only a pixel centre that close to a
+// dash boundary can take the state of the dash next to it. Nothing else rests
+// on it: which pixels the pen covers is decided exactly (WideSpans), each of
+// them is combined once whatever its dash says, and the same line gives the
+// same positions again, so a NotXor dash still takes itself away.
 class TAlong
 {
 public:
