@@ -115,3 +115,27 @@ QRect Ink(const QImage& image)
 {
     return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
 }
+
+QRect Extent(const QImage& image, QRgb background)
+{
+    return Bounds(image.rect(), [&](QPoint p) { return image.pixel(p) != background; });
+}
+
+QRegion Changes(const QImage& before, const QImage& after)
+{
+    QRegion region;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                region += QRect(x, y, 1, 1);
+    return region;
+}
+
+int CountPixels(const QImage& image, QRgb value)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == value;
+    return n;
+}

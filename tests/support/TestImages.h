@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <functional>
 
@@ -29,3 +30,9 @@ QByteArray TruncatedJpeg();
 QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked);
 // The smallest rectangle around the pixels that are not white.
 QRect Ink(const QImage& image);
+// The smallest rectangle around the pixels that are not `background`.
+QRect Extent(const QImage& image, QRgb background);
+// The pixels in which two images of one size differ.
+QRegion Changes(const QImage& before, const QImage& after);
+// How many pixels are `value`.
+int CountPixels(const QImage& image, QRgb value);
