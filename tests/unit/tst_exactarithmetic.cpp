@@ -45,6 +45,24 @@ QString SpanText(const Raster::TSpan& span)
                         : QStringLiteral("%1..%2").arg(span.First).arg(span.Last);
 }
 
+// Steps the 128-bit `wide` from row to row, and where the rows fit 64 bits a copy of it in
+// 64 bits beside it; each row must show as `rows` says, written by `shown`.
+template <template <class> class TRows, class TShown>
+void CheckRows(TRows<TInt128> wide, bool fits, const QStringList& rows, TShown shown)
+{
+    std::optional<TRows<std::int64_t>> narrow;
+    if (fits)
+        narrow.emplace(wide);
+    for (const QString& row : rows) {
+        QCOMPARE(shown(wide), row);
+        wide.Next();
+        if (narrow) {
+            QCOMPARE(shown(*narrow), row);
+            narrow->Next();
+        }
+    }
+}
+
 } // namespace
 
 class tst_ExactArithmetic : public QObject
@@ -173,18 +191,8 @@ void tst_ExactArithmetic::floorSteps()
     QFETCH(qint64, step);
     QFETCH(QStringList, floors);
     QFETCH(bool, fits);
-    Raster::TFloorSteps<TInt128> wide(n, d, step);
-    std::optional<Raster::TFloorSteps<std::int64_t>> narrow;
-    if (fits)
-        narrow.emplace(wide);
-    for (const QString& floor : floors) {
-        QCOMPARE(Text(wide.Value()), floor);
-        wide.Next();
-        if (narrow) {
-            QCOMPARE(Text(narrow->Value()), floor);
-            narrow->Next();
-        }
-    }
+    CheckRows(Raster::TFloorSteps<TInt128>(n, d, step), fits, floors,
+              [](const auto& steps) { return Text(steps.Value()); });
 }
 
 // floor((n + c) / d) for c = cq * d + cr: with n = -7 and d = 3 the rest is 2, so cr = 1
@@ -251,19 +259,9 @@ void tst_ExactArithmetic::linearSpans()
     QFETCH(qint64, lastX);
     QFETCH(QStringList, spans);
     QFETCH(bool, fits);
-    Raster::TLinearSpan<TInt128> wide(k, n, delta, lo, hi, lastX);
+    const Raster::TLinearSpan<TInt128> wide(k, n, delta, lo, hi, lastX);
     QCOMPARE(wide.FitsInt64(int(spans.size())), fits);
-    std::optional<Raster::TLinearSpan<std::int64_t>> narrow;
-    if (fits)
-        narrow.emplace(wide);
-    for (const QString& span : spans) {
-        QCOMPARE(SpanText(wide.Span()), span);
-        wide.Next();
-        if (narrow) {
-            QCOMPARE(SpanText(narrow->Span()), span);
-            narrow->Next();
-        }
-    }
+    CheckRows(wide, fits, spans, [](const auto& rows) { return SpanText(rows.Span()); });
 }
 
 void tst_ExactArithmetic::rootBelow_data()
