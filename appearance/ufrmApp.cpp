@@ -78,22 +78,24 @@ TfrmApp::TfrmApp(TForm* owner)
 
 void TfrmApp::BindEvents()
 {
+    // clang-format off
     OnCreate = Handler(&TfrmApp::FormCreate);
     OnDestroy = Handler(&TfrmApp::FormDestroy);
-    Bind(cmdColour, &QPushButton::clicked, &TfrmApp::cmdColourClick);
-    Bind(SpinEdit1, &QSpinBox::valueChanged, &TfrmApp::SpinEdit1Changed);
+    Bind(cmdColour, &QPushButton::clicked, &TfrmApp::cmdColourClick);            // Pen colour ...
+    Bind(SpinEdit1, &QSpinBox::valueChanged, &TfrmApp::SpinEdit1Changed);        // Pen width
     // Each list: change and click run the same reaction.
-    Bind(ComboBox1, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox1Change);
-    Bind(ComboBox1, &QComboBox::activated, &TfrmApp::ComboBox1Change);
-    Bind(ComboBox2, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox2Change);
-    Bind(ComboBox2, &QComboBox::activated, &TfrmApp::ComboBox2Change);
-    Bind(cmdBrushColour, &QPushButton::clicked, &TfrmApp::cmdBrushColourClick);
-    Bind(ComboBox3, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox3Change);
-    Bind(ComboBox3, &QComboBox::activated, &TfrmApp::ComboBox3Change);
-    Bind(Edit3, &QLineEdit::textChanged, &TfrmApp::Edit3Change);
-    Bind(cmdBrushBitmap, &QPushButton::clicked, &TfrmApp::cmdBrushBitmapClick);
-    Bind(cmdFont, &QPushButton::clicked, &TfrmApp::cmdFontClick);
-    Bind(Button1, &QPushButton::clicked, &TfrmApp::Button1Click);
+    Bind(ComboBox1, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox1Change); // Pen style
+    Bind(ComboBox1, &QComboBox::activated, &TfrmApp::ComboBox1Change);           // Pen style
+    Bind(ComboBox2, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox2Change); // Pen mode
+    Bind(ComboBox2, &QComboBox::activated, &TfrmApp::ComboBox2Change);           // Pen mode
+    Bind(cmdBrushColour, &QPushButton::clicked, &TfrmApp::cmdBrushColourClick);  // Brush colour ...
+    Bind(ComboBox3, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox3Change); // Brush style
+    Bind(ComboBox3, &QComboBox::activated, &TfrmApp::ComboBox3Change);           // Brush style
+    Bind(Edit3, &QLineEdit::textChanged, &TfrmApp::Edit3Change);                 // Brush bitmap
+    Bind(cmdBrushBitmap, &QPushButton::clicked, &TfrmApp::cmdBrushBitmapClick);  // Brush bitmap ...
+    Bind(cmdFont, &QPushButton::clicked, &TfrmApp::cmdFontClick);                // Change Font ...
+    Bind(Button1, &QPushButton::clicked, &TfrmApp::Button1Click);                // Font colour ...
+    // clang-format on
 }
 
 void TfrmApp::FormCreate(QObject* /*Sender*/)

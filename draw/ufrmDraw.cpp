@@ -37,14 +37,16 @@ TfrmDraw::TfrmDraw(TForm* owner, QWidget& image)
 
 void TfrmDraw::BindEvents()
 {
+    // clang-format off
     OnCreate = Handler(&TfrmDraw::FormCreate);
     OnDestroy = Handler(&TfrmDraw::FormDestroy);
-    Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);
-    Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);
-    Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);
-    Bind(cmdWiggle, &QPushButton::clicked, &TfrmDraw::cmdWiggleClick);
-    Bind(spinInterval, &QSpinBox::valueChanged, &TfrmDraw::spinIntervalChanged);
-    Timer1.OnTimer = Handler(&TfrmDraw::Timer1Timer);
+    Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);               // Clear
+    Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);       // Bitmap file ...
+    Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);               // Show Image
+    Bind(cmdWiggle, &QPushButton::clicked, &TfrmDraw::cmdWiggleClick);           // Wiggle, Stop
+    Bind(spinInterval, &QSpinBox::valueChanged, &TfrmDraw::spinIntervalChanged); // Interval
+    Timer1.OnTimer = Handler(&TfrmDraw::Timer1Timer);                            // animation step
+    // clang-format on
 }
 
 void TfrmDraw::FormCreate(QObject* /*Sender*/)
