@@ -1,9 +1,9 @@
 #pragma once
 // Process-wide state that a test changes or that one test could leave behind for the next:
 // the dialog scripts, the hand-driven timer, the error hook, the application object, the
-// presenter's batches, the form references. Each is a seam, and every seam comes back to
-// its first value through one place, TSeams::Restore, which the test fixture calls: a seam
-// it has never heard of is restored all the same.
+// presenter's batches. Each is a seam, and every seam comes back to its first value through
+// one place, TSeams::Restore, which the test fixture calls: a seam it has never heard of is
+// restored all the same.
 
 #include <functional>
 #include <type_traits>
@@ -24,8 +24,8 @@ template <class T>
 class TSeam
 {
 public:
-    TSeam() = default;
-    explicit TSeam(T first)
+    constexpr TSeam() = default;
+    constexpr explicit TSeam(T first)
         : FValue(first)
         , FFirst(std::move(first))
     {
