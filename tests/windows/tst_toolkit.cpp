@@ -644,6 +644,7 @@ void tst_Toolkit::seamsComeBackAfterTheTest_data()
             return !hooked;
         };
     });
+    // The fixture's own application object is what is left.
     row("application object", [] {
         return [] { return *Application == nullptr; };
     });
