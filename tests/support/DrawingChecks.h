@@ -11,7 +11,6 @@
 #include <QString>
 
 class QWidget;
-class TStatusBar;
 
 // A page of the drawing window as a column of test data.
 Q_DECLARE_METATYPE(TfrmDraw::TPage)
@@ -30,8 +29,3 @@ void ClickControl(QWidget* control);
 // which call the drawing window's press, move and release directly, so that a
 // release can come without a move to its point.
 void RunDrag(TPointer& pointer, const QString& script);
-
-// How a status bar with these panel texts looks at a device pixel ratio: the
-// bar in its window colour, each panel a sunken frame one pixel wide with its
-// text inside, left-aligned and centred from top to bottom, in the bar's font.
-QImage StatusBarLook(const TStatusBar& bar, const QStringList& texts, int ratio);
