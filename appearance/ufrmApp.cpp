@@ -118,7 +118,9 @@ void TfrmApp::SetCanvas(TCanvas& surface)
 {
     FCanvas = &surface;
     ShowColour(Edit1, surface.Pen().Color());
-    SpinEdit1->setValue(surface.Pen().Width());
+    // A spin box repaints for the value it already holds.
+    if (SpinEdit1->value() != surface.Pen().Width())
+        SpinEdit1->setValue(surface.Pen().Width());
     ComboBox1->setCurrentIndex(Ordinal(surface.Pen().Style()));
     ComboBox2->setCurrentIndex(Ordinal(surface.Pen().Mode()));
     ShowColour(Edit2, surface.Brush().Color());

@@ -1,6 +1,9 @@
 #include "TLayer.h"
 
+#include "TDrawnControl.h"
 #include "TImage.h"
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,20 @@ QRegion Above(const QWidget& form, const QWidget& widget)
     return above;
 }
 
+// A control that draws its own pixels shows them all, where nothing covers it.
+std::optional<TLayer> DrawnLayer(const QWidget& form, const QWidget& control,
+                                 const TDrawnControl& drawn)
+{
+    const QImage* pixels = drawn.Pixels();
+    if (!pixels || !control.isVisible())
+        return std::nullopt;
+    const qreal ratio = pixels->devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        return std::nullopt;
+    return TLayer{pixels, OnForm(form, control).topLeft(), VisibleArea(form, control),
+                  Above(form, control), int(ratio)};
+}
+
 } // namespace
 
 std::optional<TLayer> LayerOf(const QWidget& form, const QImage& surface, const QWidget& control)
@@ -67,8 +84,12 @@ std::optional<TLayer> LayerOf(const QWidget& form, const QImage& surface, const 
         }
         return layer;
     }
+    if (!form.isAncestorOf(&control))
+        return std::nullopt;
+    if (const auto* drawn = dynamic_cast<const TDrawnControl*>(&control))
+        return DrawnLayer(form, control, *drawn);
     const auto* image = qobject_cast<const TImage*>(&control);
-    if (!image || !image->Picture() || !form.isAncestorOf(image))
+    if (!image || !image->Picture())
         return std::nullopt;
     return TLayer{&image->Picture()->Image(), image->mapTo(&form, QPoint(0, 0)),
                   PictureArea(form, *image), Above(form, *image)};

@@ -14,9 +14,11 @@ struct TLayer
     QPoint Origin;   // where their top-left lies on the form
     QRegion Shown;   // the part of the form they show in
     QRegion Covered; // the part of that under other controls, which Qt paints
+    int Ratio = 1;   // pixels per form pixel, along each side
 };
 
-// The layer of the form's window surface `surface`, or of an image control's
-// picture wherever the image sits under the form (in a scroll area too); none
-// for another control or an image without a picture.
+// The layer of the form's window surface `surface`, of an image control's
+// picture, or of a control that draws its own pixels (at the device pixel
+// ratio), wherever the control sits under the form (in a scroll area too);
+// none for another control, or one without pixels yet.
 std::optional<TLayer> LayerOf(const QWidget& form, const QImage& surface, const QWidget& control);

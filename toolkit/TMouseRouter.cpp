@@ -1,5 +1,7 @@
 #include "TMouseRouter.h"
 
+#include "TPresenter.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -112,6 +114,9 @@ bool TMouseRouter::eventFilter(QObject* watched, QEvent* event)
 
 bool TMouseRouter::Route(const TControl& control, const QMouseEvent& event)
 {
+    // What the handlers of one event draw (OnClick and OnMouseUp of a release
+    // too) reaches the screen together, in one flush.
+    const TPresenter::TBatch batch;
     switch (event.type()) {
     case QEvent::MouseButtonPress: Press(control, event, false); return true;
     case QEvent::MouseButtonDblClick: Press(control, event, true); return true;

@@ -23,6 +23,16 @@ int DirectScale(const QWindow& window)
     return scale == ratio && scale <= TXTransport::MaxScale ? scale : 0;
 }
 
+QRegion Scaled(const QRegion& region, int factor)
+{
+    if (factor == 1)
+        return region;
+    QRegion scaled;
+    for (const QRect& rect : region)
+        scaled += QRect(rect.topLeft() * factor, rect.size() * factor);
+    return scaled;
+}
+
 } // namespace
 
 TPresenter::TBatch::TBatch()
@@ -127,11 +137,14 @@ bool TPresenter::PutDirectly(QWindow& window, QWidget* control, const QRegion& r
 {
     const int scale = DirectScale(window);
     const std::optional<TLayer> layer = LayerOf(FForm, FSurface, *control);
-    if (!scale || !layer)
+    if (!scale || !layer || scale % layer->Ratio != 0)
         return false;
     const QRegion changed = region.translated(layer->Origin) & layer->Shown;
     const QRegion uncovered = (changed - layer->Covered).translated(-layer->Origin);
-    if (!FTransport->Put(window.winId(), *layer->Pixels, uncovered, layer->Origin, scale))
+    // Pixels drawn at the device pixel ratio go as they are, a surface's as blocks.
+    const int ratio = layer->Ratio;
+    if (!FTransport->Put(window.winId(), *layer->Pixels, Scaled(uncovered, ratio),
+                         layer->Origin * ratio, scale / ratio))
         return false;
     if (const QRegion underOthers = changed & layer->Covered; !underOthers.isEmpty())
         FQt.Show(control, underOthers.translated(-layer->Origin));

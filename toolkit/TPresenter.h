@@ -14,15 +14,17 @@ class QImage;
 class QWindow;
 class TXTransport;
 
-// How a form's window surface and its image controls reach the screen. The
-// canvases report what each drawing operation touched; the presenter shows it
-// at once, or, while an event handler runs, when the outermost handler
-// returns, so that the operations of one event cost one flush.
+// How a form's window surface, its image controls and the controls that draw
+// their own pixels (TDrawnControl) reach the screen. The canvases and controls
+// report what each change touched; the presenter shows it at once, or, while
+// an event handler runs, when the outermost handler returns, so that the
+// changes of one event cost one flush.
 //
 // On the xcb platform the changed strips of what shows on the form (the
-// window surface, or an image's picture where it covers the surface) go
-// straight to the form's X window through the transport, each surface pixel
-// as a block at an integer device pixel ratio. Qt's backing store shows the
+// window surface, an image's picture where it covers the surface, a drawn
+// control's pixels) go straight to the form's X window through the
+// transport, each surface pixel as a block at an integer device pixel ratio,
+// a drawn control's pixels as they are. Qt's backing store shows the
 // rest: the parts under other controls, which Qt paints, other ratios,
 // visuals and platforms. It also keeps the repaints the program did not ask
 // for (expose, resize, showing a control): the form paints them from the

@@ -16,8 +16,9 @@ QRegion TQtPresenter::SystemPart(const QRegion& painted)
 
 void TQtPresenter::Show(QWidget* control, const QRegion& region)
 {
-    // Nothing of a hidden control is painted.
-    if (control->isVisible())
+    // Nothing of a hidden control is painted, nor the form beneath an opaque one.
+    const bool formPainted = control == &FForm || !control->testAttribute(Qt::WA_OpaquePaintEvent);
+    if (control->isVisible() && formPainted)
         FProgramFlush += region.translated(control->mapTo(&FForm, QPoint(0, 0)));
     control->update(region);
 }

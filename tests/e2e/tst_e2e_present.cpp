@@ -13,6 +13,7 @@
 // 3, where each surface pixel is a block of so many pixels square and the
 // large window is as large in device pixels).
 
+#include "ControlLooks.h"
 #include "DrawingChecks.h"
 #include "SharedSegments.h"
 #include "TWindowFixture.h"
@@ -22,6 +23,7 @@
 #include <TBitmap.h>
 #include <TGuard.h>
 #include <TImage.h>
+#include <TStatusBar.h>
 #include <ufrmApp.h>
 #include <ufrmDraw.h>
 #include <ufrmOutput.h>
@@ -35,13 +37,42 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <atomic>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <memory>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+
+// The writes on a connection to the X server that the test watches: this
+// program's writev and sendmsg stand before the C library's, so that each
+// flush xcb sends is counted.
+namespace Writes {
+std::atomic<int> Watched{-1};
+std::atomic<int> Count{0};
+} // namespace Writes
+
+extern "C" ssize_t writev(int fd, const iovec* vector, int count)
+{
+    static const auto next = reinterpret_cast<decltype(&writev)>(dlsym(RTLD_NEXT, "writev"));
+    if (fd == Writes::Watched)
+        ++Writes::Count;
+    return next(fd, vector, count);
+}
+
+extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags)
+{
+    static const auto next = reinterpret_cast<decltype(&sendmsg)>(dlsym(RTLD_NEXT, "sendmsg"));
+    if (fd == Writes::Watched)
+        ++Writes::Count;
+    return next(fd, message, flags);
+}
 
 namespace {
 
@@ -101,6 +132,22 @@ QImage Composed()
     return Blocks(shown, Scale());
 }
 
+// Counts the repaints Qt does, of any widget.
+class TRepaints : public QObject
+{
+public:
+    TRepaints() { qApp->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
 // A form whose image lies in a scroll area: its scroll range is the image's
 // size, larger than the window.
 class TScrolledForm : public TForm
@@ -138,12 +185,21 @@ private slots:
     void imageInAScrollAreaShowsAtOnce();
     void nestedHandlersShowWhenTheOutermostEnds();
     void handlersInAModalLoopShowAtOnce();
+    void everyMoveShowsItsPositionAtOnce();
+    void statusBarAfterAnExpose();
+    void oneEventOneFlush_data();
+    void oneEventOneFlush();
 
 private:
     // Empty when the server shows what the surfaces hold, outside the tool
     // windows and the cover; else where it does not.
     QString Mismatch() const;
     void SetUpDrag(QSize size, TfrmDraw::TPage page, bool imageShown, bool imageCurrent);
+    // Empty once another client of the server reads `expected` where `widget`
+    // is, Qt's event loop not run meanwhile; else where it last differed.
+    QString ShownWithoutQt(const QWidget& widget, const QImage& expected) const;
+    // Where `widget` is, as another client of the server reads it.
+    QImage OnScreen(const QWidget& widget) const;
 
     TXServer FX;
     std::optional<TWindowFixture> FFixture;
@@ -470,6 +526,106 @@ void tst_E2EPresent::handlersInAModalLoopShowAtOnce()
         modal.exec();
     });
     QCOMPARE(shown, QString());
+}
+
+QImage tst_E2EPresent::OnScreen(const QWidget& widget) const
+{
+    const int scale = Scale();
+    return FX.Grab(QRect(widget.mapToGlobal(QPoint(0, 0)) * scale, widget.size() * scale));
+}
+
+QString tst_E2EPresent::ShownWithoutQt(const QWidget& widget, const QImage& expected) const
+{
+    QString difference;
+    for (QDeadlineTimer patience(2000); !patience.hasExpired(); QThread::msleep(5)) {
+        difference = FirstDifference(OnScreen(widget), expected);
+        if (difference.isEmpty())
+            break;
+    }
+    return difference;
+}
+
+// The position of every move shows in the status bar, and the move's outline
+// on the output window, before the event loop runs again: the handler's end
+// sent them. Moves outside the window, the button held, show too.
+void tst_E2EPresent::everyMoveShowsItsPositionAtOnce()
+{
+    SetUpDrag(Small, TfrmDraw::RectanglePage, false, false);
+    TStatusBar* bar = DrawForm()->StatusBar1;
+    QPoint at(100, 80);
+    FPointer->Press(Qt::LeftButton, at);
+    for (const QPoint step : {QPoint(37, 21), QPoint(-160, -130), QPoint(230, 170), QPoint(1, 1)}) {
+        at += step;
+        FPointer->Move(at);
+        const QString text = QStringLiteral("X: %1, Y: %2").arg(at.x()).arg(at.y());
+        QCOMPARE(bar->PanelText(1), text);
+        const QString panel =
+            ShownWithoutQt(*bar, StatusBarLook(*bar, {bar->PanelText(0), text}, Scale()));
+        QVERIFY2(panel.isEmpty(), qPrintable(text + QStringLiteral(": ") + panel));
+        const QString output = ShownWithoutQt(*frmOutput, Composed());
+        QVERIFY2(output.isEmpty(), qPrintable(text + QStringLiteral(", the output: ") + output));
+    }
+    FPointer->Release(Qt::LeftButton, at);
+}
+
+// Covered and uncovered, the drawing window shows both status bars with the
+// texts they hold, not what they showed when Qt last painted them.
+void tst_E2EPresent::statusBarAfterAnExpose()
+{
+    FPointer->Move({123, 45});
+    FPointer->Click(Qt::LeftButton, {60, 70});
+    TfrmDraw* draw = DrawForm();
+    QCOMPARE(draw->StatusBar1->PanelText(1), QStringLiteral("X: 60, Y: 70"));
+    QCOMPARE(draw->StatusBar2->PanelText(0), QStringLiteral("Drawing at 60, 70"));
+    const QRect bars = draw->StatusBar2->geometry() | draw->StatusBar1->geometry();
+    const QPoint origin = draw->mapToGlobal(bars.topLeft()) * Scale();
+    const TXServer::TWindowId cover = FX.ShowCover(QRect(origin, bars.size() * Scale()));
+    QThread::msleep(E2E::ForNewWindow);
+    FX.HideCover(cover);
+    for (TStatusBar* bar : {draw->StatusBar1, draw->StatusBar2}) {
+        const QImage look = StatusBarLook(*bar, bar->panelTexts(), Scale());
+        QString difference;
+        QTRY_VERIFY2((difference = FirstDifference(OnScreen(*bar), look)).isEmpty(),
+                     qPrintable(bar->objectName() + QStringLiteral(": ") + difference));
+    }
+}
+
+void tst_E2EPresent::oneEventOneFlush_data()
+{
+    QTest::addColumn<bool>("release");
+    QTest::newRow("a move: the outline and the position") << false;
+    // With the image's surface current: OnClick chooses the window's,
+    // OnMouseUp draws the rectangle on it.
+    QTest::newRow("a release that clicks: the surface chosen and the rectangle") << true;
+}
+
+// What one mouse event changes on every window leaves in one write to the X
+// server, and Qt repaints nothing for it. Through shared memory each put is a
+// short request; a put-image request can take more than one write.
+void tst_E2EPresent::oneEventOneFlush()
+{
+    QFETCH(bool, release);
+    if (!qEnvironmentVariable("PLENK_EXPECT_PATH").contains(u"shared memory"))
+        QSKIP("only where the pixels go through shared memory");
+    SetUpDrag(Small, TfrmDraw::RectanglePage, release, release);
+    DrawForm()->chkImage->setChecked(false);
+    FPointer->Press(Qt::LeftButton, {100, 100});
+    FPointer->Move({150, 140});
+    // The image hidden repaints the window, which raises the tool windows.
+    QTest::qWait(E2E::ForNewWindow);
+    Writes::Watched = xcb_get_file_descriptor(QtConnection());
+    Writes::Count = 0;
+    const TRepaints repaints;
+    if (release)
+        FPointer->Release(Qt::LeftButton, {150, 140});
+    else
+        FPointer->Move({170, 160});
+    Settle();
+    Writes::Watched = -1;
+    QCOMPARE(DrawForm()->CurrentCanvas(), &frmOutput->Canvas());
+    QCOMPARE(Writes::Count.load(), 1);
+    QCOMPARE(repaints.Count, 0);
+    VERIFY_SHOWN("after the event");
 }
 
 QTEST_MAIN(tst_E2EPresent)

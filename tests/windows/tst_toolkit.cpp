@@ -2,7 +2,9 @@
 // ownership and closing, the window surface, the image control, the status bar,
 // the timer, the dialog seams and how every seam comes back.
 
+#include "ControlLooks.h"
 #include "TApplicationFixture.h"
+#include "TestImages.h"
 
 #include <TApplication.h>
 #include <TColorDialog.h>
@@ -162,11 +164,13 @@ private slots:
     void figureFlushesOnlyItsEdgeStrips();
     void systemRepaintClearsAndRunsOnPaint();
     void surfaceGrowsWithTheWindow();
+    void surfaceMadeWithItsCanvas();
 
     void imageHasNoPictureUntilAsked();
     void imageDrawingIsNoSystemRepaintOfTheForm();
 
     void statusPanelTextRepaintsOnlyThatPanel();
+    void formBeneathAHiddenStatusBarIsASystemRepaint();
     void timerHandDriven();
     void timerRuns();
     void dialogScripts();
@@ -492,6 +496,21 @@ void tst_Toolkit::surfaceGrowsWithTheWindow()
     QCOMPARE(surface.pixel(129, 119) & 0xFFFFFF, clBlack);
 }
 
+// A form that is never drawn on holds no image: it shows its colour.
+void tst_Toolkit::surfaceMadeWithItsCanvas()
+{
+    TTestForm* form = MakeShownForm();
+    form->SetColor(0x123456);
+    Settle();
+    QVERIFY(form->SurfaceImage().isNull());
+    QCOMPARE(form->grab().toImage().pixel(70, 30) & 0xFFFFFF, 0x123456u);
+
+    form->Canvas();
+    const QImage& surface = form->SurfaceImage();
+    QCOMPARE(surface.size(), form->size());
+    QCOMPARE(surface.pixel(70, 30) & 0xFFFFFF, 0x123456u);
+}
+
 void tst_Toolkit::imageHasNoPictureUntilAsked()
 {
     TTestForm* form = MakeShownForm();
@@ -539,13 +558,47 @@ void tst_Toolkit::statusPanelTextRepaintsOnlyThatPanel()
 
     bar->SetPanelText(1, QStringLiteral("X: 1, Y: 2"));
     Settle();
-    QCOMPARE(log.Painted, QRegion(40, 0, 30, 20));
+    // Inside the panel's frame.
+    QCOMPARE(log.Painted, QRegion(41, 1, 28, 18));
     QCOMPARE(bar->PanelText(1), QStringLiteral("X: 1, Y: 2"));
+    const QString difference =
+        FirstDifference(bar->grab().toImage(), StatusBarLook(*bar, {"a", "X: 1, Y: 2"}, 1));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     log.Painted = {};
     bar->SetPanelText(1, QStringLiteral("X: 1, Y: 2"));
     Settle();
     QVERIFY(log.Painted.isEmpty());
+}
+
+// A status bar paints all of its area itself, so Qt paints no form beneath it
+// for a new text; once the bar is hidden, the form's repaint where it was is
+// the system's: it clears the surface there, a figure drawn before the bar
+// came too, and runs OnPaint.
+void tst_Toolkit::formBeneathAHiddenStatusBarIsASystemRepaint()
+{
+    TTestForm* form = MakeShownForm();
+    form->Canvas().MoveTo(0, 80);
+    form->Canvas().LineTo(100, 80);
+    Settle();
+    auto* bar = new TStatusBar(form);
+    bar->setGeometry(0, 70, 100, 20);
+    bar->setPanelTexts({"a"});
+    bar->setPanelWidths({"60"});
+    bar->show();
+    Settle();
+    bar->SetPanelText(0, QStringLiteral("b"));
+    Settle();
+    int paints = 0;
+    form->OnPaint = [&](QObject*) { ++paints; };
+
+    bar->hide();
+    Settle();
+
+    QCOMPARE(paints, 1);
+    const QRgb window = form->palette().color(QPalette::Window).rgb();
+    QCOMPARE(form->SurfaceImage().pixel(30, 80), window);
+    QCOMPARE(form->SurfaceImage().pixel(80, 80), window);
 }
 
 void tst_Toolkit::timerHandDriven()

@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
+class TFormProperties;
 class TMouseRouter;
 class TPresenter;
+class TWindowSurface;
 
 // The form base. A form is a top-level window whose layout comes from a Qt
 // Designer form (set up by the derived constructor), whose handlers are bound in
@@ -23,25 +25,17 @@ class TPresenter;
 // OnDestroy runs before the forms it owns are freed.
 //
 // Window surface: a backing image of the client size that grows and shrinks
-// with the window, new area in the window colour (Color),
-// with one canvas drawing into it for the form's whole life. A drawing operation
+// with the window, new area in the window colour (Color), made when the
+// canvas is first asked for, with one canvas drawing into it for the form's
+// whole life. A drawing operation
 // shows only the region it touched and never runs OnPaint: the form's presenter
 // (TPresenter) takes it to the screen. A repaint the program did not ask for
 // (expose, uncover, resize: Qt repaints a resized window as a whole on X11)
 // clears that area to the window colour and then runs OnPaint.
 //
 // Settings a Designer form cannot express are dynamic properties, applied
-// when the form is loaded:
-//   position (QPoint, on the form)  screen position of the window
-//   color (string, on the form)     the window colour by name: "clWhite",
-//                                   "clBackground" (the default)
-//   fontHeight (int)                the widget's font height in pixels
-//   align ("bottom", on a control)  keeps the control's distance to the bottom
-//                                   edge and the full width as the form resizes
-//   scrollRange (QSize, on the form) the client size the layout needs: in a
-//                                   smaller window the other controls scroll,
-//                                   in the area above the bottom-aligned ones
-//   activeControl (string)          name of the control that has the focus first
+// when the form is loaded (TFormProperties): position, color, fontHeight,
+// align, scrollRange and activeControl.
 class TForm : public QWidget, public TMouseEvents
 {
     Q_OBJECT
@@ -78,13 +72,14 @@ public:
     // Raises the window in the stack; a hidden window stays hidden. An open
     // modal window is raised again above it.
     void BringToFront();
-    // Sets the window colour; the widgets' Window role shows it too.
+    // Sets the window colour, the palette's Window role, which the widgets show too.
     void SetColor(TColor colour);
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
-    // The window surface, and the pixels it draws into.
-    TCanvas& Canvas() { return FCanvas; }
-    const QImage& SurfaceImage() const { return FBacking; }
+    // The window surface, and the pixels it draws into (none before the first
+    // request for the canvas).
+    TCanvas& Canvas();
+    const QImage& SurfaceImage() const;
 
     // Shows a region of one of this form's controls that the program changed,
     // through the form's presenter; its repaint is no system repaint of the form.
@@ -128,34 +123,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    struct TBottomAligned
-    {
-        QWidget* Control;
-        int Gap;
-    };
-
     void Loaded();
-    void ApplyFontHeights();
-    void FitLabels();
-    void ApplyAlignment();
-    void ApplyScrollRange();
-    void ArrangeAligned();
-    void ResizeBacking();
-    void Erase(const QRegion& region);
 
     TForm* FOwner;
-    TColor FColor = clBackground;
     std::vector<TForm*> FOwned;
     std::unique_ptr<TMouseRouter> FRouter;
-    QImage FBacking;
-    TCanvas FCanvas;
+    std::unique_ptr<TWindowSurface> FSurface;
     std::unique_ptr<TPresenter> FPresenter;
-    std::vector<TBottomAligned> FBottomAligned;
-    // The area the controls scroll in, when the form has a scroll range.
-    QWidget* FScrolled = nullptr;
-    bool FWatchingExposes = false;
+    // A child of the form, as it watches the form to its end.
+    TFormProperties* FProperties;
 };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "TDrawnControl.h"
+
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -7,7 +10,11 @@
 // Status bar made of panels, each with a text and a width in pixels, side by
 // side from the left; no size grip. The panels are set in the Designer form as
 // two string lists, panelTexts and panelWidths.
-class TStatusBar : public QWidget
+//
+// It draws into pixels of its own: a new text draws its one panel, whose
+// change the form shows with the drawing of the same event, and a paint only
+// copies them.
+class TStatusBar : public QWidget, public TDrawnControl
 {
     Q_OBJECT
     Q_PROPERTY(QStringList panelTexts READ panelTexts WRITE setPanelTexts)
@@ -18,13 +25,15 @@ public:
 
     int PanelCount() const { return static_cast<int>(FPanels.size()); }
     QString PanelText(int index) const { return FPanels.at(Index(index)).Text; }
-    // Repaints only that panel, and only when the text changes.
+    // Draws and shows only the inside of that panel, and only when the text changes.
     void SetPanelText(int index, const QString& text);
     int PanelWidth(int index) const { return FPanels.at(Index(index)).Width; }
     QRect PanelRect(int index) const;
     // Where a panel's text is drawn, and how it is placed there.
     QRect PanelTextRect(int index) const;
     static constexpr int TextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+
+    const QImage* Pixels() const override;
 
     QStringList panelTexts() const;
     void setPanelTexts(const QStringList& texts);
@@ -33,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct TStatusPanel
@@ -43,6 +53,16 @@ private:
 
     static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
     void SetPanelCount(qsizetype count);
+    // Inside the panel's frame, which a new text leaves as it is.
+    QRect PanelInside(int index) const;
+    // Drops the pixels; the next paint draws them anew.
+    void Invalidate();
+    void DrawAll();
+    void DrawPanel(int index);
 
     std::vector<TStatusPanel> FPanels;
+    QImage FPixels;
+    // The colours the pixels are drawn in.
+    QColor FText;
+    QColor FBackground;
 };
