@@ -9,6 +9,9 @@
 // the X server used CPU time before both stayed quiet for a while. It needs
 // nothing of either program, and counts the round trips that keep a process
 // waiting on the server.
+// ColdStartIdleOverForms: the same, against the program's own three forms
+// as Qt alone builds them (helpers/QtForms): what the program's layer adds
+// to the cost of the controls it is made of.
 
 #include "PixelChecks.h"
 #include "TChild.h"
@@ -93,7 +96,8 @@ std::string& StartFailure()
     return failure;
 }
 
-void RunColdStarts(benchmark::State& state, double TStart::*figure, double target)
+void RunColdStarts(benchmark::State& state, const char* reference, double TStart::*figure,
+                   double target)
 {
     TPairClock clock;
     // In one iteration, which a failure leaves as the only one, as a success
@@ -106,17 +110,17 @@ void RunColdStarts(benchmark::State& state, double TStart::*figure, double targe
         TColdStarts starts;
         std::string error = starts.Error();
         // The first start of each reads what the later ones find cached.
-        bool started = error.empty() && starts.Start(PLENK_PROGRAM, error) &&
-                       starts.Start(THREE_WINDOWS, error);
+        bool started =
+            error.empty() && starts.Start(PLENK_PROGRAM, error) && starts.Start(reference, error);
         double seconds = 0;
         for (int pair = 0; started && pair < Pairs; ++pair) {
             std::optional<TStart> program;
-            std::optional<TStart> minimal;
+            std::optional<TStart> yardstick;
             clock.Alternate([&] { program = starts.Start(PLENK_PROGRAM, error); },
-                            [&] { minimal = starts.Start(THREE_WINDOWS, error); });
-            started = program && minimal;
+                            [&] { yardstick = starts.Start(reference, error); });
+            started = program && yardstick;
             if (started) {
-                clock.Add(*program.*figure, *minimal.*figure);
+                clock.Add(*program.*figure, *yardstick.*figure);
                 seconds += *program.*figure;
             }
         }
@@ -132,15 +136,21 @@ void RunColdStarts(benchmark::State& state, double TStart::*figure, double targe
 
 void ColdStartMapped(benchmark::State& state)
 {
-    RunColdStarts(state, &TStart::Mapped, 0);
+    RunColdStarts(state, THREE_WINDOWS, &TStart::Mapped, 0);
 }
 
 void ColdStartIdle(benchmark::State& state)
 {
-    RunColdStarts(state, &TStart::Idle, IdleTarget);
+    RunColdStarts(state, THREE_WINDOWS, &TStart::Idle, IdleTarget);
+}
+
+void ColdStartIdleOverForms(benchmark::State& state)
+{
+    RunColdStarts(state, QT_FORMS, &TStart::Idle, 0);
 }
 
 } // namespace
 
 BENCHMARK(ColdStartMapped)->Iterations(1)->Apply(SurfaceTiming);
 BENCHMARK(ColdStartIdle)->Iterations(1)->Apply(SurfaceTiming);
+BENCHMARK(ColdStartIdleOverForms)->Iterations(1)->Apply(SurfaceTiming);
