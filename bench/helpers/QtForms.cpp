@@ -3,11 +3,10 @@
 // once. Against it the program's start-up shows what its own layer costs
 // beyond the controls it is made of.
 
+#include <QApplication>
 #include <ui_frmApp.h>
 #include <ui_frmDraw.h>
 #include <ui_frmOutput.h>
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {

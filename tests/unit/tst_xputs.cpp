@@ -70,19 +70,21 @@ public:
         put.Put(FPixmap, FGC, pixels, source, target, scale);
     }
 
-    // The pixmap as the server holds it, after every request sent before.
-    QImage Pixels() const
+    // The pixmap as the server holds it, after every request sent before on
+    // this connection, or on `via`.
+    QImage Pixels(xcb_connection_t* via = nullptr) const
     {
+        xcb_connection_t* const connection = via ? via : FConnection;
         QImage pixels(FSize, QImage::Format_RGB32);
         // In bands, each within the largest reply.
         const int bandRows = std::max(1, (1 << 20) / FSize.width());
         for (int top = 0; top < FSize.height(); top += bandRows) {
             const int rows = std::min(bandRows, FSize.height() - top);
             const xcb_get_image_cookie_t asked =
-                xcb_get_image(FConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, 0, std::int16_t(top),
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, FPixmap, 0, std::int16_t(top),
                               std::uint16_t(FSize.width()), std::uint16_t(rows), ~0u);
             const TReply<xcb_get_image_reply_t> reply(
-                xcb_get_image_reply(FConnection, asked, nullptr), &std::free);
+                xcb_get_image_reply(connection, asked, nullptr), &std::free);
             if (!reply)
                 return {};
             const auto* data = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
@@ -134,6 +136,11 @@ private slots:
     void ringWaitsForTheServer();
     void ringWrapsAround();
     void ringSegmentGoesWithIt();
+
+private:
+    // One run of ringWaitsForTheServer; grabHeld says whether the server
+    // stayed grabbed, without which the run checked nothing.
+    void RunGrabbed(bool& grabHeld);
 };
 
 void tst_XPuts::blocksLandWhereTheyBelong_data()
@@ -197,6 +204,21 @@ void tst_XPuts::blocksLandWhereTheyBelong()
 // waits until the grab ends and the server has read that section.
 void tst_XPuts::ringWaitsForTheServer()
 {
+    // Any client's UngrabServer ends the grab, whoever holds it: a run in which
+    // the server read a put while it should have been grabbed tells nothing of
+    // the ring, and is run again.
+    for (int run = 1; run <= 3; ++run) {
+        bool grabHeld = false;
+        RunGrabbed(grabHeld);
+        if (grabHeld || QTest::currentTestFailed())
+            return;
+        qWarning("run %d: the server read puts while grabbed; once more", run);
+    }
+    QFAIL("the server never stayed grabbed");
+}
+
+void tst_XPuts::RunGrabbed(bool& grabHeld)
+{
     const QSize band = SectionBand;
     const int bands = TXcbShmPut::Sections + 1;
     const TXTarget x(QSize(band.width(), band.height() * bands));
@@ -222,9 +244,14 @@ void tst_XPuts::ringWaitsForTheServer()
     });
     QTest::qWait(300);
     const int sentWhileGrabbed = sent;
+    // The grabbing client alone is read: the pixmap is as it was unless the
+    // grab ended early.
+    grabHeld = FirstDifference(x.Pixels(grabber), before).isEmpty();
     xcb_ungrab_server(grabber);
     xcb_flush(grabber);
     puts.join();
+    if (!grabHeld)
+        return;
 
     QCOMPARE(sentWhileGrabbed, TXcbShmPut::Sections);
     QImage expected = before;
