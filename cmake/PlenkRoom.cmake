@@ -12,13 +12,12 @@ function(plenk_add_room room)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ROOM_LINKS})
     if(ROOM_FORM)
-        set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
-        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/forms/${ROOM_FORM})
-        set_target_properties(${target} PROPERTIES
-            AUTOUIC ON
-            AUTOGEN_BUILD_DIR ${generated}
-            AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
-        # AUTOUIC writes ui_<form>.h into <AUTOGEN_BUILD_DIR>/include.
-        target_include_directories(${target} PUBLIC ${generated}/include)
+        # uic by a rule that names the header it writes, so that a changed form rebuilds all
+        # code that includes the header in the same build. AUTOUIC tells Ninja of a header in
+        # a folder named after the form's path from the room (forms/ beside include/), while
+        # uic writes it into include/: the code was rebuilt only by the build after.
+        qt_wrap_ui(form_header ${PROJECT_SOURCE_DIR}/forms/${ROOM_FORM})
+        target_sources(${target} PRIVATE ${form_header})
+        target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
     endif()
 endfunction()
