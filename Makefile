@@ -3,18 +3,22 @@ JOBS ?= $(shell nproc)
 # CI builds with warnings as errors.
 export PLENK_WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-asan bench bench-check bench-build clean format check-format
+.PHONY: all deps configure build run test test-asan bench bench-check bench-build clean format check-format
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake --preset default
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Only what the program needs; `make test` and `make build` build the rest.
+run: configure
+	cmake --build --preset default -j $(JOBS) --target PlenkGraphics
 	./build/default/app/PlenkGraphics
 
 test: build
