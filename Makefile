@@ -1,5 +1,7 @@
 # Everyday commands over CMake presets. `make run`, `make test`, `make bench`.
 JOBS ?= $(shell nproc)
+# The builds inside the tests (the packages, a scratch tree) take as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 # CI builds with warnings as errors.
 export PLENK_WERROR := $(if $(CI),ON,OFF)
 
@@ -48,9 +50,12 @@ install:
 	@test -f build/default/cmake_install.cmake || { echo "make install: nothing built; run make build first" >&2; exit 1; }
 	cmake --install build/default $(if $(PREFIX),--prefix $(PREFIX))
 
-# The Debian package, build/default/plenk-graphics_<version>_<arch>.deb.
-package: build
-	cmake --build --preset default --target package
+# The Debian source and binary packages, built by dpkg-buildpackage from a copy of the sources,
+# in build/package: plenk-graphics_<version>_<arch>.deb and the rest. DEB_BUILD_OPTIONS=nocheck
+# builds the program without its tests.
+package: deps
+	rm -rf build/package
+	scripts/build-package build/package
 
 clean:
 	rm -rf build
