@@ -1,3 +1,4 @@
+#include "DisplayDepth.h"
 #include "PlatformChoice.h"
 #include "StartUp.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char* argv[])
 {
     PlatformChoice::PreferX11();
     QApplication qtApplication(argc, argv);
+    if (!DisplayDepth::Suffices())
+        return 1;
     // Lets the desktop match the windows to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.plenkgraphics.PlenkGraphics"));
     TApplication application;

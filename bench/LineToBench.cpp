@@ -5,7 +5,7 @@
 #include "PairTiming.h"
 #include "ReferenceLoops.h"
 
-#include <Raster.h>
+#include <TColors.h>
 
 namespace {
 
@@ -31,7 +31,7 @@ void LineToNotXor(benchmark::State& state, TLine line)
     };
     const QSize size(3840, 2160);
     const std::vector<TRowSpan> band = WideLineSpans(line.From, line.To, width, size);
-    const quint32 pen = Raster::ToPixel(PenColor);
+    const quint32 pen = ToQColor(PenColor).rgb();
     const auto reference = [line, width, &band, pen](TBenchSurface& surface) {
         if (width <= 1)
             InvertBresenham(surface, line.From, line.To, pen);

@@ -5,7 +5,7 @@
 #include "PairTiming.h"
 #include "ReferenceLoops.h"
 
-#include <Raster.h>
+#include <TColors.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ void RubberBand(benchmark::State& state)
     const auto outline = [](TBenchSurface& surface) {
         surface.Canvas.Rectangle(Band.left(), Band.top(), Band.right() + 1, Band.bottom() + 1);
     };
-    const quint32 pen = Raster::ToPixel(PenColor);
+    const quint32 pen = ToQColor(PenColor).rgb();
     const auto reference = [width, pen](TBenchSurface& surface) {
         InvertOutline(surface, Band, width, pen);
     };

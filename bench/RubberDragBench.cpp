@@ -17,7 +17,7 @@
 #include "TPairClock.h"
 #include "TSurfaceForm.h"
 
-#include <Raster.h>
+#include <TColors.h>
 #include <TForm.h>
 #include <TGuard.h>
 #include <ufrmDraw.h>
@@ -160,7 +160,7 @@ private:
     TBenchSurface FSurface;
     bool FLine;
     int FWidth;
-    quint32 FPen = Raster::ToPixel(PenColor);
+    quint32 FPen = ToQColor(PenColor).rgb();
     std::vector<QRect> FRects;
     std::vector<QPoint> FEnds;
     std::vector<std::vector<TRowSpan>> FSpans;

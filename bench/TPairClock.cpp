@@ -14,14 +14,28 @@ double Timed(const std::function<void()>& step)
 double TPairClock::Time(const std::function<void()>& subject,
                         const std::function<void()>& reference)
 {
-    if (FReferenceFirst)
-        FReferenceTotal += Timed(reference);
-    const double seconds = Timed(subject);
-    if (!FReferenceFirst)
-        FReferenceTotal += Timed(reference);
-    FReferenceFirst = !FReferenceFirst;
-    FSubjectTotal += seconds;
+    double seconds = 0;
+    double referenceSeconds = 0;
+    Alternate([&] { seconds = Timed(subject); }, [&] { referenceSeconds = Timed(reference); });
+    Add(seconds, referenceSeconds);
     return seconds;
+}
+
+void TPairClock::Alternate(const std::function<void()>& subject,
+                           const std::function<void()>& reference)
+{
+    if (FReferenceFirst)
+        reference();
+    subject();
+    if (!FReferenceFirst)
+        reference();
+    FReferenceFirst = !FReferenceFirst;
+}
+
+void TPairClock::Add(double subject, double reference)
+{
+    FSubjectTotal += subject;
+    FReferenceTotal += reference;
 }
 
 void TPairClock::Report(benchmark::State& state, double target, int stepsPerIteration) const

@@ -15,6 +15,10 @@ public:
     // neither always finds the caches the other left. Returns the subject's
     // seconds.
     double Time(const std::function<void()>& subject, const std::function<void()>& reference);
+    // The same order for steps that measure something other than their own
+    // time; the measurements then go in through Add.
+    void Alternate(const std::function<void()>& subject, const std::function<void()>& reference);
+    void Add(double subject, double reference);
 
     // The reference's time per step of an iteration ("ref", seconds), the ratio
     // and, when there is one, the target the ratio must meet.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <ostream>
 
 namespace {
@@ -55,20 +56,36 @@ std::string Times(double value)
 
 void TRatioReporter::ReportRuns(const std::vector<Run>& runs)
 {
-    ConsoleReporter::ReportRuns(runs);
+    // The repetitions come before their aggregates; each is shown only when it
+    // failed, or when there is no median to show.
+    std::vector<Run> shown;
+    std::copy_if(runs.begin(), runs.end(), std::back_inserter(shown), [](const Run& run) {
+        return run.run_type == Run::RT_Aggregate || run.error_occurred || run.repetitions <= 1;
+    });
+    if (!shown.empty())
+        ConsoleReporter::ReportRuns(shown);
     if (runs.empty())
         return;
     const Run& run = Representative(runs);
+    // A median of the other repetitions does not hide one that failed.
+    const auto failed =
+        std::find_if(runs.begin(), runs.end(), [](const Run& each) { return each.error_occurred; });
     TFigure figure;
     figure.Name = ShortName(run);
-    if (run.error_occurred) {
-        figure.Error = run.error_message;
+    if (failed != runs.end()) {
+        figure.Error = failed->error_message;
     } else {
         figure.Seconds =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         figure.ReferenceSeconds = CounterValue(run, "ref");
         figure.Ratio = CounterValue(run, "ratio");
         figure.Target = CounterValue(run, "target");
+    }
+    // One figure of a benchmark's repetitions and their aggregates.
+    if (!FFigures.empty() && FFigures.back().Name == figure.Name) {
+        if (FFigures.back().Error.empty())
+            FFigures.back() = figure;
+        return;
     }
     FFigures.push_back(figure);
 }

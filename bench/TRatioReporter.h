@@ -1,6 +1,7 @@
 #pragma once
-// Google Benchmark's usual table, then one line per benchmark: its median time,
-// its reference's, the ratio and whether it meets its target.
+// Google Benchmark's usual table of the aggregates over the repetitions (and
+// of each repetition that failed), then one line per benchmark: its median
+// time, its reference's, the ratio and whether it meets its target.
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -16,7 +16,7 @@
 #include "TSurfaceForm.h"
 #include "WindowTiming.h"
 
-#include <Raster.h>
+#include <TColors.h>
 #include <TForm.h>
 
 #include <QApplication>
@@ -156,7 +156,7 @@ void WindowRubberBand(benchmark::State& state)
     if (!ScreenHolds(state, size))
         return;
     TSurfaceWindow window(QRect(QPoint(0, 0), size));
-    TNativePen native(window.WindowId(), Raster::ToPixel(PenColor));
+    TNativePen native(window.WindowId(), ToQColor(PenColor).rgb());
     if (!window.Settle(state) || !SameOutline(state, window, native))
         return;
     const auto step = [&] { window.Step(); };
@@ -196,8 +196,8 @@ void WindowRubberBandScaleNative(benchmark::State& state)
     TSurfaceWindow little(QRect(QPoint(1500, 800), Small));
     if (!little.Settle(state))
         return;
-    TNativePen bigNative(big.WindowId(), Raster::ToPixel(PenColor));
-    TNativePen littleNative(little.WindowId(), Raster::ToPixel(PenColor));
+    TNativePen bigNative(big.WindowId(), ToQColor(PenColor).rgb());
+    TNativePen littleNative(little.WindowId(), ToQColor(PenColor).rgb());
     const auto bigStep = [&, drag = TDrag(Large)]() mutable { bigNative.Outline(drag.Next()); };
     const auto littleStep = [&, drag = TDrag(Small)]() mutable {
         littleNative.Outline(drag.Next());

@@ -2,6 +2,7 @@
 // the program draws one. A crash, a hang, an allocation past the limit or a picture that breaks
 // Decode's promise is a finding; "Image format not recognized" is the expected answer.
 
+#include "PictureFile.h"
 #include "PictureInput.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
+    PictureFile::LimitDecoderMemory();
     return 0;
 }
 

@@ -170,6 +170,8 @@ SEEDS = {
     "png-gray16-alpha.png": PNG_GRAY16_ALPHA,
     "jpeg-baseline.jpg": JPEG_BASELINE,
     "jpeg-progressive.jpg": JPEG_PROGRESSIVE,
+    # Whole without the end-of-image marker, as some cameras write it.
+    "jpeg-without-eoi.jpg": JPEG_BASELINE[:-2],
     "gif.gif": GIF,
     "bmp-24.bmp": BMP_24,
     "bmp-rle8.bmp": BMP_RLE8,
@@ -194,8 +196,8 @@ SEEDS = {
     "png-chunk-claims-2gib.png": (b"\x89PNG\r\n\x1a\n" + ihdr(4, 4, 8, 2) +
                                   struct.pack(">I", 0x7fffffff) + b"tEXt" + bytes(11)),
     "png-surplus-data.png": png(ihdr(4, 4, 8, 2), rgb_rows(4, 4) + bytes((1 << 20) + 64)),
-    "jpeg-without-eoi.jpg": JPEG_BASELINE[:-2],
     "jpeg-cut-in-scan.jpg": JPEG_PROGRESSIVE[:-8],
+    "jpeg-cut-before-last-scan.jpg": JPEG_PROGRESSIVE[:-2 - len(AC_SCAN_CR)],
     "jpeg-101-scans.jpg": jpeg(True, JPEG_PROGRESSIVE_SCANS + [AC_SCAN_CR] * 98),
     "jpeg-segment-past-end.jpg": JPEG_BASELINE[:20] + b"\xff\xe1\xff\xff" + b"x" * 16,
     "gif-cut.gif": GIF[:-4],

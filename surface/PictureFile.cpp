@@ -5,17 +5,24 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #define ZLIB_CONST
+#include <jerror.h>
+#include <jpeglib.h>
 #include <zlib.h>
 
 namespace PictureFile {
@@ -92,6 +99,9 @@ bool InflatesBeyond(const std::vector<QByteArrayView>& parts, qint64 limit)
     if (inflateInit(&stream) != Z_OK)
         throw std::bad_alloc();
     const auto release = qScopeGuard([&] { inflateEnd(&stream); });
+    // Only the size counts here, and libpng checks the sum itself: computing it would double the
+    // time this takes.
+    inflateValidate(&stream, 0);
     std::array<Bytef, 16 << 10> scratch;
     qint64 total = 0;
     for (const QByteArrayView part : parts) {
@@ -165,37 +175,48 @@ qint64 PngInflateLimit(qint64 rawSize)
     return rawSize + std::max(rawSize, qint64(1) << 20);
 }
 
-// libpng allocates whatever a chunk claims (2 GiB for a 52-byte file) before it notices the
-// file is shorter, and it inflates surplus image data to its end. So: every chunk lies inside
-// the bytes, the file reaches IEND (what follows is ignored), the picture is within budget and
-// its compressed data does not inflate far beyond what the picture holds.
-bool PngSound(QByteArrayView data)
+// A PNG's header and its image data, as its chunks give them.
+struct TPngLayout
 {
-    TPngHeader header;
-    std::vector<QByteArrayView> imageData;
+    TPngHeader Header;
+    std::vector<QByteArrayView> ImageData;
+};
+
+// libpng allocates whatever a chunk claims (2 GiB for a 52-byte file) before it notices the
+// file is shorter. So every chunk lies inside the bytes, IHDR comes first, there is image data
+// and the file reaches IEND (what follows is ignored).
+std::optional<TPngLayout> PngLayout(QByteArrayView data)
+{
+    TPngLayout layout;
     for (qsizetype at = PngSignatureSize;;) {
         if (data.size() - at < 12)
-            return false;
+            return {};
         const quint32 length = Be32(data, at);
         const QByteArrayView type = data.sliced(at + 4, 4);
         if (length > quint64(data.size() - at - 12))
-            return false;
+            return {};
         const QByteArrayView body = data.sliced(at + 8, length);
         if (at == PngSignatureSize) {
             if (type != "IHDR" || length != 13)
-                return false;
-            header = {Be32(body, 0), Be32(body, 4), ByteAt(body, 8), ByteAt(body, 9),
-                      ByteAt(body, 12)};
-            if (!WithinBudget(header.Width, header.Height))
-                return false;
+                return {};
+            layout.Header = {Be32(body, 0), Be32(body, 4), ByteAt(body, 8), ByteAt(body, 9),
+                             ByteAt(body, 12)};
         } else if (type == "IDAT") {
-            imageData.push_back(body);
+            layout.ImageData.push_back(body);
         } else if (type == "IEND") {
-            break;
+            return layout.ImageData.empty() ? std::nullopt : std::optional(layout);
         }
         at += 12 + length;
     }
-    return !InflatesBeyond(imageData, PngInflateLimit(PngRawSize(header)));
+}
+
+// libpng also inflates surplus image data to its end, so the picture must be within budget and
+// its compressed data must not inflate far beyond what the picture holds.
+bool PngSound(QByteArrayView data)
+{
+    const std::optional<TPngLayout> layout = PngLayout(data);
+    return layout && WithinBudget(layout->Header.Width, layout->Header.Height) &&
+           !InflatesBeyond(layout->ImageData, PngInflateLimit(PngRawSize(layout->Header)));
 }
 
 // An icon directory may hold whole PNG files, which go to the same decoder.
@@ -221,14 +242,19 @@ bool IcoSound(QByteArrayView data)
 // The marker codes that follow a 0xff byte and that the walk below tells apart; every other
 // marker begins a segment with a two-byte length.
 namespace JpegMarker {
-constexpr uchar Stuffed = 0x00;      // 0xff 0x00 is a 0xff byte of entropy-coded data
-constexpr uchar Temporary = 0x01;    // TEM: no segment
-constexpr uchar Restart0 = 0xd0;     // RST0: no segment, inside a scan
-constexpr uchar Restart7 = 0xd7;     // RST7, the last of the eight restarts
-constexpr uchar StartOfImage = 0xd8; // SOI: no segment
-constexpr uchar EndOfImage = 0xd9;   // EOI
-constexpr uchar StartOfScan = 0xda;  // SOS: its header, then entropy-coded data
-constexpr uchar Fill = 0xff;         // any number of 0xff may precede a marker
+constexpr uchar Stuffed = 0x00;                // 0xff 0x00 is a 0xff byte of entropy-coded data
+constexpr uchar Temporary = 0x01;              // TEM: no segment
+constexpr uchar FirstFrame = 0xc0;             // SOF0
+constexpr uchar HuffmanTables = 0xc4;          // DHT
+constexpr uchar Extension = 0xc8;              // JPG
+constexpr uchar ArithmeticConditioning = 0xcc; // DAC
+constexpr uchar LastFrame = 0xcf;              // SOF15
+constexpr uchar Restart0 = 0xd0;               // RST0: no segment, inside a scan
+constexpr uchar Restart7 = 0xd7;               // RST7, the last of the eight restarts
+constexpr uchar StartOfImage = 0xd8;           // SOI: no segment
+constexpr uchar EndOfImage = 0xd9;             // EOI
+constexpr uchar StartOfScan = 0xda;            // SOS: its header, then entropy-coded data
+constexpr uchar Fill = 0xff;                   // any number of 0xff may precede a marker
 } // namespace JpegMarker
 
 // Each scan of a progressive JPEG runs over the whole picture and libjpeg takes any number of
@@ -254,39 +280,196 @@ qsizetype JpegScanEnd(QByteArrayView data, qsizetype at)
     }
 }
 
-// libjpeg shows a cut-off file with its missing part in grey, so the markers must run to EOI;
-// the scan count is bounded as above.
-bool JpegSound(QByteArrayView data)
+// A frame header, SOF0 to SOF15 but for the three other markers in that range.
+bool IsJpegFrame(uchar marker)
 {
+    return marker >= JpegMarker::FirstFrame && marker <= JpegMarker::LastFrame &&
+           marker != JpegMarker::HuffmanTables && marker != JpegMarker::Extension &&
+           marker != JpegMarker::ArithmeticConditioning;
+}
+
+// SOF2, SOF6, SOF10 and SOF14.
+bool IsProgressiveJpegFrame(uchar marker)
+{
+    return IsJpegFrame(marker) && (marker & 0x03) == 0x02;
+}
+
+// Which coefficients of each component of the frame the scans so far code to full precision.
+// libjpeg shows a progressive file that ends between two scans as a coarser picture, without
+// a complaint; only once every coefficient is coded is it the whole picture.
+class TJpegCoverage
+{
+public:
+    void Frame(uchar marker, QByteArrayView body)
+    {
+        FProgressive = IsProgressiveJpegFrame(marker);
+        FComponents.clear();
+        // Precision, height and width, the count, then three bytes for each component.
+        const qsizetype count = body.size() > 5 ? ByteAt(body, 5) : 0;
+        for (qsizetype i = 0; i < count && 6 + 3 * i < body.size(); ++i)
+            FComponents.push_back({ByteAt(body, 6 + 3 * i), {}});
+    }
+
+    void Scan(QByteArrayView body)
+    {
+        // The count, two bytes for each component, then the first and last coefficient and the
+        // approximation bits. A sequential scan codes all coefficients of its components; a
+        // progressive one codes its range to full precision when its low bit position is 0.
+        const qsizetype count = body.isEmpty() ? 0 : ByteAt(body, 0);
+        const qsizetype tail = 1 + 2 * count;
+        if (body.size() < tail + 3)
+            return;
+        std::bitset<64> coded;
+        if (!FProgressive)
+            coded.set();
+        else if ((ByteAt(body, tail + 2) & 0x0f) == 0)
+            for (int k = ByteAt(body, tail); k <= std::min<int>(ByteAt(body, tail + 1), 63); ++k)
+                coded.set(std::size_t(k));
+        for (qsizetype i = 0; i < count; ++i)
+            for (TComponent& component : FComponents)
+                if (component.Id == ByteAt(body, 1 + 2 * i))
+                    component.Coded |= coded;
+    }
+
+    bool Complete() const
+    {
+        return !FComponents.empty() &&
+               std::all_of(FComponents.begin(), FComponents.end(),
+                           [](const TComponent& component) { return component.Coded.all(); });
+    }
+
+private:
+    struct TComponent
+    {
+        uchar Id;
+        std::bitset<64> Coded;
+    };
+    bool FProgressive = false;
+    std::vector<TComponent> FComponents;
+};
+
+// libjpeg reading a file to its last scan line: it fills data that runs out with zero bits, so
+// a file cut inside a scan decodes with its missing part in grey. It warns when that happens.
+class TJpegCheck
+{
+public:
+    TJpegCheck()
+    {
+        FInfo.err = jpeg_std_error(&FErrors);
+        FErrors.error_exit = Fatal;
+        FErrors.emit_message = Message;
+    }
+    ~TJpegCheck() { jpeg_destroy_decompress(&FInfo); }
+    TJpegCheck(const TJpegCheck&) = delete;
+    TJpegCheck& operator=(const TJpegCheck&) = delete;
+
+    // Whether every scan decodes without a warning other than for the missing end of the file.
+    // The state that a fatal error's jump leaves behind is the members', which stay defined.
+    bool ScansComplete(QByteArrayView data)
+    {
+        if (setjmp(FErrors.Exit))
+            return false;
+        jpeg_create_decompress(&FInfo);
+        jpeg_mem_src(&FInfo, reinterpret_cast<const unsigned char*>(data.data()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&FInfo, TRUE);
+        // The arithmetic decoder runs out of data without a word.
+        if (FInfo.arith_code)
+            return false;
+        // What counts is the data read, not the pixels made of it: at an eighth of the size,
+        // every coefficient is still read.
+        FInfo.scale_num = 1;
+        FInfo.scale_denom = 8;
+        jpeg_start_decompress(&FInfo);
+        JSAMPARRAY row =
+            (*FInfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&FInfo), JPOOL_IMAGE,
+                                       FInfo.output_width * FInfo.output_components, 1);
+        while (FInfo.output_scanline < FInfo.output_height)
+            jpeg_read_scanlines(&FInfo, row, 1);
+        return !FErrors.Complained;
+    }
+
+private:
+    struct TErrors : jpeg_error_mgr
+    {
+        std::jmp_buf Exit;
+        bool Complained = false;
+    };
+
+    static void Fatal(j_common_ptr info)
+    {
+        std::longjmp(static_cast<TErrors*>(info->err)->Exit, 1);
+    }
+    static void Message(j_common_ptr info, int level)
+    {
+        if (level < 0 && info->err->msg_code != JWRN_JPEG_EOF)
+            static_cast<TErrors*>(info->err)->Complained = true;
+    }
+
+    TErrors FErrors;
+    jpeg_decompress_struct FInfo{};
+};
+
+// Where a JPEG's markers end, and what its scans cover by then.
+struct TJpegMarkers
+{
+    enum class TEnd { Broken, EndOfImage, Missing };
+    TEnd End = TEnd::Broken;
+    TJpegCoverage Coverage;
+};
+
+// Every segment lies inside the bytes and the scan count is bounded as above. The markers run
+// to EOI, or the bytes end in a scan's data or between two segments after a scan.
+TJpegMarkers JpegMarkers(QByteArrayView data)
+{
+    using enum TJpegMarkers::TEnd;
+    TJpegMarkers markers;
+    const auto ending = [&](TJpegMarkers::TEnd end) {
+        markers.End = end;
+        return markers;
+    };
     int scans = 0;
     for (qsizetype at = 2;;) {
         at = data.indexOf('\xff', at);
-        if (at < 0)
-            return false;
-        while (at < data.size() && ByteAt(data, at) == JpegMarker::Fill)
+        while (at >= 0 && at < data.size() && ByteAt(data, at) == JpegMarker::Fill)
             ++at;
-        if (at >= data.size())
-            return false;
+        // Without a scan there is no picture.
+        if (at < 0 || at >= data.size())
+            return ending(scans > 0 ? Missing : Broken);
         const uchar marker = ByteAt(data, at++);
         if (marker == JpegMarker::EndOfImage)
-            return true;
+            return ending(EndOfImage);
         if (marker == JpegMarker::Temporary || IsJpegRestart(marker) ||
             marker == JpegMarker::StartOfImage)
             continue;
         if (data.size() - at < 2)
-            return false;
+            return ending(Broken);
         const int length = Be16(data, at);
         if (length < 2 || data.size() - at < length)
-            return false;
+            return ending(Broken);
+        const QByteArrayView body = data.sliced(at + 2, length - 2);
         at += length;
+        if (IsJpegFrame(marker))
+            markers.Coverage.Frame(marker, body);
         if (marker == JpegMarker::StartOfScan) {
             if (++scans > MaxJpegScans)
-                return false;
+                return ending(Broken);
+            markers.Coverage.Scan(body);
             at = JpegScanEnd(data, at);
             if (at < 0)
-                return false;
+                return ending(Missing);
         }
     }
+}
+
+// A JPEG whose markers stop before EOI, as some cameras and streams write it, is whole when its
+// scans code every coefficient and libjpeg reads them without running out of data.
+bool JpegWhole(QByteArrayView data)
+{
+    using enum TJpegMarkers::TEnd;
+    const TJpegMarkers markers = JpegMarkers(data);
+    return markers.End == EndOfImage || (markers.End == Missing && markers.Coverage.Complete() &&
+                                         TJpegCheck().ScansComplete(data));
 }
 
 // --- BMP -----------------------------------------------------------------------------------
@@ -385,12 +568,12 @@ bool XbmComplete(QByteArrayView data, QSize size)
 }
 
 // Checks that run before the decoder reads a header, against traps of that decoder.
-bool StructureSound(const QByteArray& format, QByteArrayView data)
+bool HeaderSound(const QByteArray& format, QByteArrayView data)
 {
     if (format == "png")
-        return PngSound(data);
+        return PngLayout(data).has_value();
     if (format == "jpeg" || format == "jpg")
-        return JpegSound(data);
+        return JpegMarkers(data).End != TJpegMarkers::TEnd::Broken;
     if (format == "bmp")
         return BmpComplete(data);
     if (format == "ico" || format == "cur")
@@ -398,6 +581,52 @@ bool StructureSound(const QByteArray& format, QByteArrayView data)
     if (format == "gif")
         return GifComplete(data);
     return true;
+}
+
+// Checks that run once the picture's size is known to fit, before the decoder reads the data.
+bool DataSound(const QByteArray& format, QByteArrayView data, QSize size)
+{
+    if (format == "png")
+        return PngSound(data);
+    if (format == "jpeg" || format == "jpg")
+        return JpegWhole(data);
+    if (format == "xbm")
+        return XbmComplete(data, size);
+    return true;
+}
+
+// Tenths of a megapixel as a user reads them.
+QString Megapixels(qint64 tenths)
+{
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
+// A picture that is there, but too large to hold.
+[[noreturn]] void ThrowTooLarge(QSize size)
+{
+    constexpr qint64 tenth = 100'000;
+    constexpr int maxSide = 8192;
+    static_assert(qint64(maxSide) * maxSide * 4 == MaxDecodedBytes);
+    const qint64 pixels = qint64(size.width()) * size.height();
+    // Rounded apart, so that a picture just over the bound does not read as the bound.
+    const QString message =
+        QStringLiteral("The picture is too large: %1 x %2 pixels (%3 megapixels); at most %4 "
+                       "megapixels can be loaded, such as %5 x %5")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(Megapixels((pixels + tenth - 1) / tenth))
+            .arg(Megapixels(MaxDecodedBytes / 4 / tenth))
+            .arg(maxSide);
+    throw TGraphicsError(message.toUtf8().toStdString());
+}
+
+// A picture of no pixels is broken; one of too many is refused with its size.
+void CheckSize(QSize size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        ThrowFormatError();
+    if (!WithinBudget(size.width(), size.height()))
+        ThrowTooLarge(size);
 }
 
 } // namespace
@@ -431,6 +660,23 @@ QByteArray TOpenFile::ReadAll() const
     return ReadToEnd(FFd, FSizeHint);
 }
 
+void LimitDecoderMemory()
+{
+    // Sixteen-bit PNGs decode to eight bytes a pixel before they become RGB32.
+    QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
+}
+
+QImage Opaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDevicePixelRatio(image.devicePixelRatio());
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, image);
+    return opaque;
+}
+
 QImage Decode(const QByteArray& bytes)
 {
     QBuffer device;
@@ -438,22 +684,21 @@ QImage Decode(const QByteArray& bytes)
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    // Sixteen-bit PNGs decode to eight bytes a pixel before they become RGB32.
-    QImageReader::setAllocationLimit(int(2 * MaxDecodedBytes >> 20));
 
     const QByteArray format = reader.format();
-    if (format.isEmpty() || !StructureSound(format, bytes))
+    if (format.isEmpty() || !HeaderSound(format, bytes))
         ThrowFormatError();
     const QSize size = reader.size();
-    if (size.isValid() && !WithinBudget(size.width(), size.height()))
-        ThrowFormatError();
-    if (format == "xbm" && !XbmComplete(bytes, size))
+    if (size.isValid())
+        CheckSize(size);
+    if (!DataSound(format, bytes, size))
         ThrowFormatError();
     const QImage image = reader.read();
-    // The header may have understated the picture; a small native format grows in RGB32.
-    if (image.isNull() || !WithinBudget(image.width(), image.height()))
+    if (image.isNull())
         ThrowFormatError();
-    return image.convertToFormat(QImage::Format_RGB32);
+    // The header may have understated the picture; a small native format grows in RGB32.
+    CheckSize(image.size());
+    return Opaque(image);
 }
 
 } // namespace PictureFile

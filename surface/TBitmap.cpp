@@ -17,7 +17,7 @@ void TBitmap::SetSize(int width, int height)
 
 void TBitmap::SetImage(const QImage& image)
 {
-    Replace(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32));
+    Replace(image.isNull() ? QImage() : PictureFile::Opaque(image));
 }
 
 void TBitmap::LoadFromFile(const QString& fileName)

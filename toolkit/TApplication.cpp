@@ -35,9 +35,12 @@ int TApplication::Run()
     return QApplication::exec();
 }
 
+// Ends the event loop and nothing else. Qt's quit() would first close every
+// window, in no order of ours; the forms are closed by the main form's
+// OnDestroy, when it is freed.
 void TApplication::Terminate()
 {
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 // The message as it was built: a file name such as "x<b>y" is no markup.

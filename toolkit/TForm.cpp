@@ -1,10 +1,14 @@
 #include "TForm.h"
 
 #include "SurfaceMemory.h"
+#include "TMouseRouter.h"
+#include "TPresenter.h"
 
 #include <TColors.h>
 #include <TFont.h>
+#include <TXEvents.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPaintEvent>
@@ -35,9 +39,9 @@ bool IsBottomAligned(const QWidget* control)
 
 TForm::TForm(TForm* owner)
     : FOwner(owner)
-    , FRouter(this)
+    , FRouter(std::make_unique<TMouseRouter>(this))
     , FCanvas(&FBacking)
-    , FPresenter(TPresenter::Make(*this, FBacking))
+    , FPresenter(std::make_unique<TPresenter>(*this, FBacking))
 {
     if (FOwner)
         FOwner->FOwned.push_back(this);
@@ -72,6 +76,10 @@ void TForm::Show()
 void TForm::BringToFront()
 {
     raise();
+    // An open modal window stays in front: behind this one it would take every
+    // click unseen, and the program would look hung.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        modal->raise();
     emit broughtToFront();
 }
 
@@ -85,10 +93,10 @@ void TForm::Loaded()
     FitLabels();
     ApplyAlignment();
     ApplyScrollRange();
-    FRouter.Add(this, this);
+    FRouter->Add(this, this);
     for (QWidget* child : findChildren<QWidget*>()) {
         if (auto* events = dynamic_cast<TMouseEvents*>(child))
-            FRouter.Add(child, events);
+            FRouter->Add(child, events);
     }
     if (const QVariant name = property("activeControl"); name.isValid()) {
         if (auto* control = findChild<QWidget*>(name.toString()))
@@ -205,6 +213,11 @@ void TForm::Flush(QWidget* control, const QRegion& region)
         control->update(region);
 }
 
+const char* TForm::PresentationPath() const
+{
+    return FPresenter->Path();
+}
+
 void TForm::paintEvent(QPaintEvent* event)
 {
     const QRegion& region = event->region();
@@ -243,6 +256,18 @@ void TForm::closeEvent(QCloseEvent* event)
 {
     event->accept();
     emit closed();
+}
+
+// Qt's xcb platform passes the DestroyNotify of a window another client
+// destroyed on and acts on it nowhere: the form would stay shown on a window
+// that is gone. So it closes, as if from the window manager, once Qt is done
+// with the event: the main form ends the program, a tool window is hidden.
+// Qt drops a closed form's native window, so a later Show makes a new one.
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    if (TXEvents::IsDestroyOf(eventType, message, internalWinId()))
+        QMetaObject::invokeMethod(this, &TForm::Close, Qt::QueuedConnection);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

@@ -36,7 +36,8 @@ void SetErrorHook(TErrorHook hook)
 void RunGuarded(const std::function<void()>& handler) noexcept
 {
     try {
-        // What the handler drew is shown when it returns, also when it throws.
+        // What the handler drew is shown when the outermost one returns, also
+        // when it throws.
         const TPresenter::TBatch batch;
         handler();
     } catch (const std::exception& error) {

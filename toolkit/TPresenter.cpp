@@ -1,24 +1,69 @@
 #include "TPresenter.h"
 
-#include "TQtPresenter.h"
-#include "TXcbPresenter.h"
+#include "TLayer.h"
 
+#include <TXTransport.h>
+
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
+
+namespace {
+
+int LoopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The window's device pixel ratio when the transport can scale to it; else 0.
+int DirectScale(const QWindow& window)
+{
+    const qreal ratio = window.devicePixelRatio();
+    const int scale = int(ratio);
+    return scale == ratio && scale <= TXTransport::MaxScale ? scale : 0;
+}
+
+} // namespace
+
+TPresenter::TBatch::TBatch()
+    : FEnclosing(FOpen)
+{
+    const int loop = LoopLevel();
+    FOpen = {loop, FOpen.Loop == loop ? FOpen.Depth + 1 : 1};
+}
 
 TPresenter::TBatch::~TBatch()
 {
-    --FDepth;
+    const bool outermost = FOpen.Depth == 1;
+    FOpen = FEnclosing;
+    if (outermost)
+        ShowWaiting();
+}
+
+bool TPresenter::TBatch::Open()
+{
+    return FOpen.Depth > 0 && FOpen.Loop == LoopLevel();
+}
+
+void TPresenter::TBatch::ShowWaiting()
+{
     // Showing adds no changes, so the list stays as it is until cleared.
     for (TPresenter* presenter : FWaiting)
         presenter->ShowPending();
+    // The forms share the connection: the first flush sends them all.
+    for (TPresenter* presenter : FWaiting) {
+        if (presenter->FTransport)
+            presenter->FTransport->Flush();
+    }
     FWaiting.clear();
 }
 
-std::unique_ptr<TPresenter> TPresenter::Make(QWidget& form, const QImage& surface)
+TPresenter::TPresenter(QWidget& form, const QImage& surface)
+    : FForm(form)
+    , FSurface(surface)
+    , FQt(form)
+    , FTransport(TXTransport::OfQt())
 {
-    if (TXcbPresenter::Transport() != TXcbPresenter::TTransport::None)
-        return std::make_unique<TXcbPresenter>(form, surface);
-    return std::make_unique<TQtPresenter>(form);
 }
 
 TPresenter::~TPresenter()
@@ -28,11 +73,21 @@ TPresenter::~TPresenter()
 
 void TPresenter::Changed(QWidget* control, const QRegion& region)
 {
-    if (FPending.empty() && TBatch::FDepth > 0)
+    if (FPending.empty())
         TBatch::FWaiting.push_back(this);
     FPending.push_back({control, region});
-    if (TBatch::FDepth == 0)
-        ShowPending();
+    if (!TBatch::Open())
+        TBatch::ShowWaiting();
+}
+
+const char* TPresenter::Path() const
+{
+    const QWindow* window = FForm.windowHandle();
+    if (FTransport && window && DirectScale(*window)) {
+        if (const char* path = FTransport->Path(window->winId()))
+            return path;
+    }
+    return TQtPresenter::PathName;
 }
 
 void TPresenter::ShowPending()
@@ -52,5 +107,33 @@ void TPresenter::ShowPending()
         if (control)
             Show(control, region);
     }
-    Sent();
+}
+
+void TPresenter::Show(QWidget* control, const QRegion& region)
+{
+    if (!FTransport) {
+        FQt.Show(control, region);
+        return;
+    }
+    QWindow* window = FForm.windowHandle();
+    // An unexposed window shows nothing; exposing it repaints.
+    if (!window || !window->isExposed())
+        return;
+    if (!PutDirectly(*window, control, region))
+        FQt.Show(control, region);
+}
+
+bool TPresenter::PutDirectly(QWindow& window, QWidget* control, const QRegion& region)
+{
+    const int scale = DirectScale(window);
+    const std::optional<TLayer> layer = LayerOf(FForm, FSurface, *control);
+    if (!scale || !layer)
+        return false;
+    const QRegion changed = region.translated(layer->Origin) & layer->Shown;
+    const QRegion uncovered = (changed - layer->Covered).translated(-layer->Origin);
+    if (!FTransport->Put(window.winId(), *layer->Pixels, uncovered, layer->Origin, scale))
+        return false;
+    if (const QRegion underOthers = changed & layer->Covered; !underOthers.isEmpty())
+        FQt.Show(control, underOthers.translated(-layer->Origin));
+    return true;
 }

@@ -1,5 +1,7 @@
 #include "TQtPresenter.h"
 
+#include <QWidget>
+
 TQtPresenter::TQtPresenter(QWidget& form)
     : FForm(form)
 {

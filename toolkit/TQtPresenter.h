@@ -1,20 +1,23 @@
 #pragma once
 
-#include "TPresenter.h"
+#include <QRegion>
+
+class QWidget;
 
 // Qt's backing store: a change is an update of the control, and the form tells
 // its paint events from the system's by the regions the program asked for.
-class TQtPresenter : public TPresenter
+class TQtPresenter
 {
 public:
     explicit TQtPresenter(QWidget& form);
 
-    QRegion SystemPart(const QRegion& painted) override;
-    const char* Path() const override { return "Qt's backing store"; }
+    static constexpr const char* PathName = "Qt's backing store";
 
-protected:
-    QWidget& Form() const { return FForm; }
-    void Show(QWidget* control, const QRegion& region) override;
+    // Shows the changed region of one control, in its coordinates.
+    void Show(QWidget* control, const QRegion& region);
+    // Of a region Qt is about to paint on the form, the part the program did not
+    // ask for; it is taken as painted.
+    QRegion SystemPart(const QRegion& painted);
 
 private:
     QWidget& FForm;

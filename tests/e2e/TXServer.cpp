@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <bit>
 #include <vector>
 
 namespace {
@@ -26,6 +27,28 @@ std::vector<Window> TopLevels(Display* display, Window root)
         XFree(children);
     }
     return windows;
+}
+
+Window Parent(Display* display, Window window)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
+// A pixel's channel under the visual's mask, scaled to 8 bits.
+unsigned Channel(unsigned long pixel, unsigned long mask)
+{
+    if (!mask)
+        return 0;
+    const int shift = std::countr_zero(mask);
+    return unsigned(((pixel & mask) >> shift) * 255 / (mask >> shift));
 }
 
 } // namespace
@@ -60,13 +83,30 @@ QString TXServer::Caption(TWindowId window) const
     return caption;
 }
 
+TXServer::TWindowId TXServer::ClientOf(TWindowId topLevel) const
+{
+    if (!Caption(topLevel).isEmpty())
+        return topLevel;
+    for (Window child : TopLevels(FDisplay, topLevel)) {
+        if (!Caption(child).isEmpty())
+            return child;
+    }
+    return topLevel;
+}
+
+bool TXServer::Viewable(TWindowId window) const
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(FDisplay, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 std::optional<TXServer::TWindowId> TXServer::FindWindow(const QString& caption) const
 {
     for (Window window : TopLevels(FDisplay, FRoot)) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(FDisplay, window, &attributes) &&
-            attributes.map_state == IsViewable && Caption(window) == caption)
-            return window;
+        const Window client = ClientOf(window);
+        if (Viewable(window) && Caption(client) == caption)
+            return client;
     }
     return std::nullopt;
 }
@@ -84,12 +124,64 @@ QRect TXServer::Geometry(TWindowId window) const
 
 int TXServer::StackIndex(TWindowId window) const
 {
+    for (Window parent = Parent(FDisplay, window); parent && parent != FRoot;
+         parent = Parent(FDisplay, parent))
+        window = parent;
     const std::vector<Window> windows = TopLevels(FDisplay, FRoot);
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (windows[i] == window)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// A window manager keeps windows of its own mapped, off the screen or without output.
+std::optional<TXServer::TWindowId> TXServer::Topmost() const
+{
+    const std::vector<Window> windows = TopLevels(FDisplay, FRoot);
+    const QRect screen = Geometry(FRoot);
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(FDisplay, *window, &attributes) &&
+            attributes.map_state == IsViewable && attributes.c_class == InputOutput &&
+            Geometry(*window).intersects(screen))
+            return ClientOf(*window);
+    }
+    return std::nullopt;
+}
+
+int TXServer::Depth() const
+{
+    return DefaultDepth(FDisplay, DefaultScreen(FDisplay));
+}
+
+bool TXServer::WindowManaged() const
+{
+    return XGetSelectionOwner(FDisplay, XInternAtom(FDisplay, "WM_S0", False)) != None;
+}
+
+void TXServer::WatchMapping()
+{
+    XSelectInput(FDisplay, FRoot, SubstructureNotifyMask);
+    MapChanges();
+}
+
+// A window manager's own notices of an unmapping (ICCCM's synthetic ones) are no change.
+std::vector<TXServer::TMapChange> TXServer::MapChanges()
+{
+    Sync();
+    std::vector<TMapChange> changes;
+    while (XPending(FDisplay) > 0) {
+        XEvent event{};
+        XNextEvent(FDisplay, &event);
+        if (event.xany.send_event)
+            continue;
+        if (event.type == MapNotify)
+            changes.push_back({event.xmap.window, true});
+        else if (event.type == UnmapNotify)
+            changes.push_back({event.xunmap.window, false});
+    }
+    return changes;
 }
 
 void TXServer::MoveTo(QPoint pos)
@@ -135,8 +227,13 @@ QImage TXServer::Grab(const QRect& rect) const
                   static_cast<unsigned>(rect.height()), AllPlanes, ZPixmap);
     QImage image(rect.size(), QImage::Format_RGB32);
     for (int y = 0; y < rect.height(); ++y) {
-        for (int x = 0; x < rect.width(); ++x)
-            image.setPixel(x, y, 0xFF000000u | (XGetPixel(pixels, x, y) & 0xFFFFFFu));
+        for (int x = 0; x < rect.width(); ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            image.setPixel(x, y,
+                           qRgb(Channel(pixel, pixels->red_mask),
+                                Channel(pixel, pixels->green_mask),
+                                Channel(pixel, pixels->blue_mask)));
+        }
     }
     XDestroyImage(pixels);
     return image;
@@ -174,6 +271,12 @@ void TXServer::RaiseWindow(TWindowId window)
     Sync();
 }
 
+void TXServer::LowerWindow(TWindowId window)
+{
+    XLowerWindow(FDisplay, window);
+    Sync();
+}
+
 void TXServer::ResizeWindow(TWindowId window, QSize size)
 {
     XResizeWindow(FDisplay, window, static_cast<unsigned>(size.width()),
@@ -191,6 +294,12 @@ void TXServer::RequestClose(TWindowId window)
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(FDisplay, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(FDisplay, window, False, NoEventMask, &event);
+    Sync();
+}
+
+void TXServer::DestroyWindow(TWindowId window)
+{
+    XDestroyWindow(FDisplay, window);
     Sync();
 }
 
@@ -239,14 +348,30 @@ std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap)
     return centres;
 }
 
+std::optional<QPoint> PageTab(const TXServer& x, TXServer::TWindowId window, int page)
+{
+    const QPoint row = x.Geometry(window).topLeft() + TabRow;
+    std::vector<int> tabs;
+    // The letters of one label lie less than 6 columns apart.
+    const bool found = WaitFor(
+        [&] {
+            tabs = DarkRunCentres(x.Grab(QRect(row, QSize(305, TabRowHeight))), TLines::Columns, 6);
+            return page >= 0 && std::size_t(page) < tabs.size();
+        },
+        10000);
+    if (!found)
+        return std::nullopt;
+    return row + QPoint(tabs[std::size_t(page)], TabRowHeight / 2);
+}
+
 bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
-                 const QStringList& arguments)
+                 const QStringList& arguments, QProcess::ProcessChannelMode channels)
 {
     const QString path = qEnvironmentVariable("PLENK_PROGRAM");
     if (path.isEmpty())
         qFatal("PLENK_PROGRAM names the program under test");
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessChannelMode(channels);
     program.start(path, arguments);
     return program.waitForStarted();
 }

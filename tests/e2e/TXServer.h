@@ -5,6 +5,7 @@
 #include <TestImages.h>
 
 #include <QImage>
+#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QProcess;
-class QProcessEnvironment;
 
 class TXServer
 {
@@ -27,13 +25,34 @@ public:
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
 
-    // A mapped top-level window whose caption is exactly `caption`.
+    // A mapped top-level window whose caption is exactly `caption`; under a
+    // window manager, the program's window inside the manager's frame.
     std::optional<TWindowId> FindWindow(const QString& caption) const;
     QString Caption(TWindowId window) const;
     // Position on the screen and size of the window's own area.
     QRect Geometry(TWindowId window) const;
-    // Position of the window among the top-level windows, bottom first.
+    // Position of the window (or of the frame around it) among the top-level
+    // windows, bottom first.
     int StackIndex(TWindowId window) const;
+    // The window on top of all the mapped ones that show on the screen, as the
+    // server stacks them; a window manager's frame stands for the window in it.
+    std::optional<TWindowId> Topmost() const;
+
+    // Bits a pixel of the screen.
+    int Depth() const;
+    // Whether a window manager runs on the screen (it owns WM_S0).
+    bool WindowManaged() const;
+
+    // From now on, the top-level windows mapped and unmapped are recorded;
+    // what was recorded before is dropped.
+    void WatchMapping();
+    struct TMapChange
+    {
+        TWindowId Window;
+        bool Mapped;
+    };
+    // What was mapped and unmapped since the last call, in the server's order.
+    std::vector<TMapChange> MapChanges();
 
     // Pointer input, in screen coordinates; button 1 left, 2 middle, 3 right.
     void MoveTo(QPoint pos);
@@ -45,7 +64,8 @@ public:
     bool Keys(const QStringList& keys);
     bool Type(const QString& text);
 
-    // The screen's pixels in that rectangle, as RGB32.
+    // The screen's pixels in that rectangle, as RGB32 whatever the screen's
+    // depth: each channel scaled to 8 bits.
     QImage Grab(const QRect& rect) const;
 
     // A plain window of our own, shown over everything, and hidden again.
@@ -54,12 +74,19 @@ public:
 
     void MoveWindow(TWindowId window, QPoint pos);
     void RaiseWindow(TWindowId window);
+    void LowerWindow(TWindowId window);
     void ResizeWindow(TWindowId window, QSize size);
     // Asks the window to close, as a window manager's close button would.
     void RequestClose(TWindowId window);
+    // Destroys the window, as any other client of the server may.
+    void DestroyWindow(TWindowId window);
 
 private:
     void Sync() const;
+    // The window itself when it has a caption, else its child that has one:
+    // the window a window manager's frame holds.
+    TWindowId ClientOf(TWindowId topLevel) const;
+    bool Viewable(TWindowId window) const;
 
     struct _XDisplay* FDisplay;
     TWindowId FRoot;
@@ -76,6 +103,12 @@ constexpr int ForNewWindow = 300;
 // Where the pointer waits between clicks, clear of the program's windows.
 constexpr QPoint Aside{1200, 1000};
 
+// Where both page controls lie in their windows, as the layouts place them:
+// the tab row, and the top-left of the pages below it.
+constexpr QPoint TabRow{8, 10};
+constexpr int TabRowHeight = 24;
+constexpr QPoint PageOrigin{10, 43};
+
 // Polls until the condition holds; false once `timeout` milliseconds have passed.
 bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
 
@@ -83,6 +116,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
 // labels on a tab row: dark lines less than `gap` apart belong to one run.
 enum class TLines { Columns, Rows };
 std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap);
+
+// The centre of the tab of `page` (counted from the left) on the screen, found
+// by its label once the window shows it; none when the labels do not show.
+std::optional<QPoint> PageTab(const TXServer& x, TXServer::TWindowId window, int page);
 
 // The program's three windows.
 struct TPlenkWindows
@@ -92,10 +129,11 @@ struct TPlenkWindows
     TXServer::TWindowId App = 0;
 };
 
-// Starts the program named by PLENK_PROGRAM, in the process's working directory;
-// false if it does not start.
+// Starts the program named by PLENK_PROGRAM, in the process's working directory,
+// its output passed on as `channels` says; false if it does not start.
 bool LaunchPlenk(QProcess& program, const QProcessEnvironment& environment,
-                 const QStringList& arguments = {});
+                 const QStringList& arguments = {},
+                 QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
 // The three windows, once all of them are mapped on the X server.
 std::optional<TPlenkWindows> FindPlenk(const TXServer& x);
 // Starts the program on the X server and waits for its three windows; none if

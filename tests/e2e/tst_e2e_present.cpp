@@ -9,8 +9,9 @@
 // the program sent; the tool windows' places are left out.
 //
 // PLENK_EXPECT_PATH names the way the surfaces must reach the server here (the
-// test runs with and without MIT-SHM); under QT_SCALE_FACTOR=2 each surface
-// pixel is a 2x2 block.
+// test runs with and without MIT-SHM, and at device pixel ratios of 1, 2 and
+// 3, where each surface pixel is a block of so many pixels square and the
+// large window is as large in device pixels).
 
 #include "DrawingChecks.h"
 #include "SharedSegments.h"
@@ -26,10 +27,15 @@
 #include <ufrmOutput.h>
 
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
@@ -40,7 +46,18 @@
 namespace {
 
 const QSize Small{465, 377};
+// In device pixels.
 const QSize Large{3840, 2160};
+
+int Scale()
+{
+    return int(qGuiApp->devicePixelRatio());
+}
+
+QSize LargeWindow()
+{
+    return Large / Scale();
+}
 
 xcb_connection_t* QtConnection()
 {
@@ -81,8 +98,25 @@ QImage Composed()
         painter.setClipRect(image->geometry());
         painter.drawImage(image->pos(), image->Picture()->Image());
     }
-    return Blocks(shown, int(frmOutput->windowHandle()->devicePixelRatio()));
+    return Blocks(shown, Scale());
 }
+
+// A form whose image lies in a scroll area: its scroll range is the image's
+// size, larger than the window.
+class TScrolledForm : public TForm
+{
+public:
+    explicit TScrolledForm(TForm* owner)
+        : TForm(owner)
+        , Image(new TImage(this))
+    {
+        resize(300, 200);
+        Image->setGeometry(0, 0, 400, 300);
+        setProperty("scrollRange", QSize(400, 300));
+    }
+
+    TImage* Image;
+};
 
 } // namespace
 
@@ -101,6 +135,9 @@ private slots:
     void pictureLargerThanTheSharedMemory();
     void repaintsInTheMiddleOfADrag();
     void sharedMemoryEndsWithTheProgram();
+    void imageInAScrollAreaShowsAtOnce();
+    void nestedHandlersShowWhenTheOutermostEnds();
+    void handlersInAModalLoopShowAtOnce();
 
 private:
     // Empty when the server shows what the surfaces hold, outside the tool
@@ -155,7 +192,7 @@ QString tst_E2EPresent::Mismatch() const
             .arg(expected.height());
     // Where the tool windows and the cover lie, in device pixels, whatever the
     // server shows is right.
-    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
+    const int scale = Scale();
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     QRegion hidden;
     const auto hide = [&](const QRect& onScreen) {
@@ -217,16 +254,16 @@ void tst_E2EPresent::randomDragsShowTheSurface_data()
     QTest::addColumn<QRect>("jumps");
 
     const QRect small(QPoint(0, 0), Small);
-    const QRect large(QPoint(0, 0), Large);
+    const QRect large(QPoint(0, 0), LargeWindow());
     const QRect nearImage(0, 0, 2 * Small.width(), 2 * Small.height());
     const QRect besideImage(Small.width(), 0, Small.width(), 2 * Small.height());
     // clang-format off
     QTest::newRow("465x377 window surface") << Small << false << false << 12 << small << small;
     QTest::newRow("465x377 image") << Small << true << true << 12 << small << small;
-    QTest::newRow("3840x2160 window surface") << Large << false << false << 5 << large << large;
-    QTest::newRow("3840x2160 image") << Large << true << true << 4 << small << large;
+    QTest::newRow("3840x2160 window surface") << large.size() << false << false << 5 << large << large;
+    QTest::newRow("3840x2160 image") << large.size() << true << true << 4 << small << large;
     QTest::newRow("3840x2160 window surface, the image shown")
-        << Large << true << false << 6 << besideImage << nearImage;
+        << large.size() << true << false << 6 << besideImage << nearImage;
     // clang-format on
 }
 
@@ -282,7 +319,8 @@ void tst_E2EPresent::randomDragsShowTheSurface()
 // all; and on the plain path many times the largest request.
 void tst_E2EPresent::pictureLargerThanTheSharedMemory()
 {
-    SetUpDrag(Large, TfrmDraw::RectanglePage, false, false);
+    const QSize large = LargeWindow();
+    SetUpDrag(large, TfrmDraw::RectanglePage, false, false);
     QImage gradient(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -290,8 +328,8 @@ void tst_E2EPresent::pictureLargerThanTheSharedMemory()
     TBitmap picture;
     picture.SetImage(gradient);
     RunGuarded([&] {
-        frmOutput->Canvas().StretchDraw({0, 0, Large.width(), Large.height()}, &picture);
-        frmOutput->Canvas().StretchDraw({Large.width(), Large.height(), 0, 0}, &picture);
+        frmOutput->Canvas().StretchDraw({0, 0, large.width(), large.height()}, &picture);
+        frmOutput->Canvas().StretchDraw({large.width(), large.height(), 0, 0}, &picture);
     });
     VERIFY_SHOWN("the stretched picture");
 }
@@ -323,9 +361,8 @@ void tst_E2EPresent::repaintsInTheMiddleOfADrag()
     const QPoint origin = frmOutput->mapToGlobal(QPoint(0, 0));
     FCover = QRect(origin + QPoint(80, 60), QSize(200, 150));
     // The server counts in device pixels.
-    const auto scale = int(frmOutput->windowHandle()->devicePixelRatio());
     const TXServer::TWindowId cover =
-        FX.ShowCover(QRect(FCover.topLeft() * scale, FCover.size() * scale));
+        FX.ShowCover(QRect(FCover.topLeft() * Scale(), FCover.size() * Scale()));
     QCOMPARE(creep(3, {9, 7}), QString());
     FX.HideCover(cover);
     FCover = {};
@@ -366,6 +403,73 @@ void tst_E2EPresent::sharedMemoryEndsWithTheProgram()
     free(xcb_get_input_focus_reply(QtConnection(), xcb_get_input_focus(QtConnection()), nullptr));
     QCOMPARE(Mappings(QStringLiteral("self"), PresentName), 0);
     QCOMPARE(Mappings(server, PresentName), 0);
+}
+
+// With a scroll range the image moves into a scroll area, scrolled here by
+// (50, 40): what is drawn on it reaches the server before the event loop runs
+// again, so not through Qt's backing store, and it shows where the image lies
+// in the scroll area's view.
+void tst_E2EPresent::imageInAScrollAreaShowsAtOnce()
+{
+    auto* form = TForm::Create<TScrolledForm>(nullptr);
+    const auto freeForm = qScopeGuard([form] { form->Free(); });
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    form->move(screen.bottomRight() - QPoint(form->width(), form->height()) - QPoint(40, 60));
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto* area = form->findChild<QScrollArea*>();
+    QVERIFY(area && area->isAncestorOf(form->Image));
+    area->horizontalScrollBar()->setValue(50);
+    area->verticalScrollBar()->setValue(40);
+    Settle();
+    QCOMPARE(form->Image->mapTo(area->viewport(), QPoint(0, 0)), QPoint(-50, -40));
+    QCOMPARE(QString::fromLatin1(form->PresentationPath()),
+             qEnvironmentVariable("PLENK_EXPECT_PATH"));
+
+    TCanvas& canvas = form->Image->Canvas();
+    canvas.Brush().SetColor(0x3366cc);
+    canvas.Rectangle(60, 45, 200, 150);
+    canvas.MoveTo(40, 30);
+    canvas.LineTo(330, 250);
+
+    const QImage shown = ServerPixels(form);
+    const QRect view(area->viewport()->mapTo(form, QPoint(0, 0)), area->viewport()->size());
+    const QImage picture = form->Image->Picture()->Image();
+    const QImage expected = Blocks(picture.copy(QRect(QPoint(50, 40), view.size())), Scale());
+    const QImage viewShown = shown.copy(QRect(view.topLeft() * Scale(), view.size() * Scale()));
+    QVERIFY2(viewShown == expected, qPrintable(FirstDifference(viewShown, expected)));
+}
+
+// A handler that runs inside another sends nothing; the outermost one's end
+// shows both handlers' figures.
+void tst_E2EPresent::nestedHandlersShowWhenTheOutermostEnds()
+{
+    const QImage before = ServerPixels(frmOutput);
+    QString inner = QStringLiteral("not run");
+    RunGuarded([&] {
+        RunGuarded([&] { frmOutput->Canvas().Rectangle(20, 20, 120, 90); });
+        inner = FirstDifference(ServerPixels(frmOutput), before);
+        frmOutput->Canvas().Rectangle(60, 50, 200, 140);
+    });
+    QCOMPARE(inner, QString());
+    VERIFY_SHOWN("after the outermost handler");
+}
+
+// A modal loop inside a handler (a dialog's) starts afresh: what a handler
+// inside it draws shows when that handler returns, long before the dialog ends.
+void tst_E2EPresent::handlersInAModalLoopShowAtOnce()
+{
+    QString shown = QStringLiteral("not run");
+    RunGuarded([&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, &modal, [&] {
+            RunGuarded([&] { frmOutput->Canvas().Rectangle(20, 20, 120, 90); });
+            shown = Mismatch();
+            modal.quit();
+        });
+        modal.exec();
+    });
+    QCOMPARE(shown, QString());
 }
 
 QTEST_MAIN(tst_E2EPresent)

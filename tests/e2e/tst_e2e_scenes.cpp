@@ -26,11 +26,7 @@ using namespace E2E;
 
 namespace {
 
-// Control centres in their window, as the layouts place them; the pages of
-// both page controls begin at PageOrigin, below the tab row.
-const QPoint TabRow{8, 10};
-constexpr int TabRowHeight = 24;
-const QPoint PageOrigin{10, 43};
+// Control centres in their window, as the layouts place them.
 const QPoint RubberBandBox{16, 120};
 const QPoint ClearButton{277, 124};
 const QPoint TextField = PageOrigin + QPoint(168, 12);
@@ -300,12 +296,9 @@ void tst_E2EScenes::Click(QPoint screen)
 
 void tst_E2EScenes::ShowPage(TXServer::TWindowId window, int page)
 {
-    const QPoint row = FX.Geometry(window).topLeft() + TabRow;
-    // The letters of one label lie less than 6 columns apart.
-    const std::vector<int> tabs =
-        DarkRunCentres(FX.Grab(QRect(row, QSize(305, TabRowHeight))), TLines::Columns, 6);
-    QVERIFY2(std::size_t(page) < tabs.size(), "the tab labels were not found");
-    Click(row + QPoint(tabs[std::size_t(page)], TabRowHeight / 2));
+    const std::optional<QPoint> tab = PageTab(FX, window, page);
+    QVERIFY2(tab, "the tab labels were not found");
+    Click(*tab);
 }
 
 void tst_E2EScenes::Choose(QPoint list, int index)

@@ -4,6 +4,7 @@
 #include "TXServer.h"
 
 #include <TCanvas.h>
+#include <ufrmDraw.h>
 
 #include <QProcess>
 #include <QTest>
@@ -118,12 +119,9 @@ void tst_E2EWiggle::initTestCase()
     }
     ExpectOutput(FBefore);
 
-    const QRect tabRow(FX.Geometry(FWindows.Draw).topLeft() + QPoint(8, 10), QSize(305, 24));
-    // The last label is the Animate! page's; the letters of one label lie less
-    // than 6 columns apart.
-    const std::vector<int> labels = E2E::DarkRunCentres(FX.Grab(tabRow), E2E::TLines::Columns, 6);
-    QVERIFY2(!labels.empty(), "the tab labels were not found");
-    Click(tabRow.topLeft() + QPoint(labels.back(), 12));
+    const std::optional<QPoint> tab = E2E::PageTab(FX, FWindows.Draw, TfrmDraw::AnimatePage);
+    QVERIFY2(tab, "the tab labels were not found");
+    Click(*tab);
 }
 
 void tst_E2EWiggle::cleanupTestCase()

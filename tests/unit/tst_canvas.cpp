@@ -2,6 +2,7 @@
 
 #include "TBitmap.h"
 #include "TCanvas.h"
+#include "TestImages.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -663,66 +664,170 @@ void tst_Canvas::penStyles()
 void tst_Canvas::brushHatches_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("ink");
+    QTest::addColumn<QByteArray>("cell");
+    // Each style's 8x8 cell as its name draws it, anchored at the image origin: '#' is the brush
+    // colour, '.' a gap. The densities are 94, 88, 63, 50, 37, 12 and 6 percent of the cell.
     // clang-format off
-    QTest::newRow("bsClear") << int(bsClear) << "none";
-    QTest::newRow("bsHorizontal") << int(bsHorizontal) << "rows";
-    QTest::newRow("bsVertical") << int(bsVertical) << "columns";
-    QTest::newRow("bsCross") << int(bsCross) << "rows+columns";
-    QTest::newRow("bsFDiagonal") << int(bsFDiagonal) << "diagonal";
-    QTest::newRow("bsBDiagonal") << int(bsBDiagonal) << "diagonal";
-    QTest::newRow("bsDiagCross") << int(bsDiagCross) << "diagonal";
+    QTest::newRow("bsClear") << int(bsClear) << 0 << QByteArray(
+        "........" "........" "........" "........" "........" "........" "........" "........");
+    QTest::newRow("bsHorizontal") << int(bsHorizontal) << 8 << QByteArray(
+        "........"
+        "........"
+        "........"
+        "########"
+        "........"
+        "........"
+        "........"
+        "........");
+    QTest::newRow("bsVertical") << int(bsVertical) << 8 << QByteArray(
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#...");
+    // Falling to the right.
+    QTest::newRow("bsFDiagonal") << int(bsFDiagonal) << 8 << QByteArray(
+        "#......."
+        ".#......"
+        "..#....."
+        "...#...."
+        "....#..."
+        ".....#.."
+        "......#."
+        ".......#");
+    // Rising to the right.
+    QTest::newRow("bsBDiagonal") << int(bsBDiagonal) << 8 << QByteArray(
+        ".......#"
+        "......#."
+        ".....#.."
+        "....#..."
+        "...#...."
+        "..#....."
+        ".#......"
+        "#.......");
+    QTest::newRow("bsCross") << int(bsCross) << 15 << QByteArray(
+        "....#..."
+        "....#..."
+        "....#..."
+        "########"
+        "....#..."
+        "....#..."
+        "....#..."
+        "....#...");
+    QTest::newRow("bsDiagCross") << int(bsDiagCross) << 16 << QByteArray(
+        "#......#"
+        ".#....#."
+        "..#..#.."
+        "...##..."
+        "...##..."
+        "..#..#.."
+        ".#....#."
+        "#......#");
+    QTest::newRow("bsDense1") << int(bsDense1) << 60 << QByteArray(
+        "########"
+        "##.###.#"
+        "########"
+        "########"
+        "########"
+        "##.###.#"
+        "########"
+        "########");
+    QTest::newRow("bsDense2") << int(bsDense2) << 56 << QByteArray(
+        "###.###."
+        "########"
+        "#.###.##"
+        "########"
+        "###.###."
+        "########"
+        "#.###.##"
+        "########");
+    QTest::newRow("bsDense3") << int(bsDense3) << 40 << QByteArray(
+        "#.#.#.#."
+        "##.###.#"
+        "#.#.#.#."
+        ".###.###"
+        "#.#.#.#."
+        "##.###.#"
+        "#.#.#.#."
+        ".###.###");
+    QTest::newRow("bsDense4") << int(bsDense4) << 32 << QByteArray(
+        ".#.#.#.#"
+        "#.#.#.#."
+        ".#.#.#.#"
+        "#.#.#.#."
+        ".#.#.#.#"
+        "#.#.#.#."
+        ".#.#.#.#"
+        "#.#.#.#.");
+    QTest::newRow("bsDense5") << int(bsDense5) << 24 << QByteArray(
+        ".#.#.#.#"
+        "..#...#."
+        ".#.#.#.#"
+        "#...#..."
+        ".#.#.#.#"
+        "..#...#."
+        ".#.#.#.#"
+        "#...#...");
+    QTest::newRow("bsDense6") << int(bsDense6) << 8 << QByteArray(
+        "...#...#"
+        "........"
+        ".#...#.."
+        "........"
+        "...#...#"
+        "........"
+        ".#...#.."
+        "........");
+    QTest::newRow("bsDense7") << int(bsDense7) << 4 << QByteArray(
+        "........"
+        "..#...#."
+        "........"
+        "........"
+        "........"
+        "..#...#."
+        "........"
+        "........");
     // clang-format on
 }
 
+// A Rectangle and a FillRect at an odd origin over a varied surface: the cell repeats from the
+// image origin in the brush colour, and the gaps keep what was there.
 void tst_Canvas::brushHatches()
 {
     QFETCH(int, style);
-    QFETCH(QString, shape);
-    const QImage before = Noise(32, 32, 3);
-    TFixture f(before);
-    f.Canvas.Brush().SetColor(0x00AA00);
-    f.Canvas.Brush().SetStyle(TBrushStyle(style));
-    f.Canvas.FillRect({0, 0, 32, 32});
-    int ink = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const bool painted = f.Image.pixel(x, y) == 0xFF00AA00;
-            QVERIFY(painted || f.Image.pixel(x, y) == before.pixel(x, y)); // gaps untouched
-            QCOMPARE(painted, f.Image.pixel(x % 8, y % 8) == 0xFF00AA00);  // 8x8, origin-anchored
-            ink += painted;
-        }
-    if (shape == "none")
-        QCOMPARE(ink, 0);
-    const auto fullRows = [&] {
-        int n = 0;
-        for (int y = 0; y < 8; ++y)
-            n += CountPixels(f.Image.copy(0, y, 8, 1), 0xFF00AA00) == 8;
-        return n;
-    };
-    const auto fullColumns = [&] {
-        int n = 0;
-        for (int x = 0; x < 8; ++x)
-            n += CountPixels(f.Image.copy(x, 0, 1, 8), 0xFF00AA00) == 8;
-        return n;
-    };
-    if (shape == "rows")
-        QVERIFY(fullRows() >= 1 && fullColumns() == 0);
-    if (shape == "columns")
-        QVERIFY(fullColumns() >= 1 && fullRows() == 0);
-    if (shape == "rows+columns")
-        QVERIFY(fullRows() >= 1 && fullColumns() >= 1);
-    if (shape == "diagonal") {
-        QVERIFY(ink >= 8 * 16 && fullRows() == 0 && fullColumns() == 0);
-    }
+    QFETCH(int, ink);
+    QFETCH(QByteArray, cell);
+    QCOMPARE(cell.size(), 64);
+    QCOMPARE(int(cell.count('#')), ink);
+    const TPixel brush = 0xFF00AA00;
+    const QImage before = Noise(29, 27, 3);
+    const QRect area(3, 5, 23, 19);
+    QImage expected = before;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (cell[(y % 8) * 8 + x % 8] == '#')
+                expected.setPixel(x, y, brush);
 
-    // The rectangle interior takes the same hatch.
-    TFixture r(before);
-    r.Canvas.Pen().SetStyle(psClear);
-    r.Canvas.Brush().SetColor(0x00AA00);
-    r.Canvas.Brush().SetStyle(TBrushStyle(style));
-    r.Canvas.Rectangle(0, 0, 32, 32);
-    QCOMPARE(Changes(r.Image, f.Image), QRegion());
+    const auto drawn = [&](const std::function<void(TCanvas&)>& fill) {
+        TFixture f(before);
+        f.Canvas.Brush().SetColor(brush & 0xFFFFFF);
+        f.Canvas.Brush().SetStyle(TBrushStyle(style));
+        f.Canvas.Pen().SetStyle(psClear);
+        fill(f.Canvas);
+        return f.Image;
+    };
+    const QImage rectangle = drawn([&](TCanvas& c) {
+        c.Rectangle(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    });
+    QVERIFY2(rectangle == expected,
+             qPrintable("Rectangle: " + FirstDifference(rectangle, expected)));
+    const QImage fillRect = drawn([&](TCanvas& c) {
+        c.FillRect({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    });
+    QVERIFY2(fillRect == expected, qPrintable("FillRect: " + FirstDifference(fillRect, expected)));
 }
 
 void tst_Canvas::denseStylesThinOut()

@@ -1,6 +1,7 @@
 // Every recorded fuzzing input replayed as the fuzzer runs it: the seeds and the crashes found
 // and fixed, so that a find is recorded once, as a file.
 
+#include "PictureFile.h"
 #include "PictureInput.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@ class tst_FuzzFinds : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { PictureFile::LimitDecoderMemory(); }
     void replaysEveryRecordedInput_data();
     void replaysEveryRecordedInput();
 };

@@ -3,7 +3,9 @@
 #include "PictureFile.h"
 #include "PngChunks.h"
 #include "TBitmap.h"
+#include "TCanvas.h"
 #include "TGraphicsError.h"
+#include "TestImages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -114,6 +116,39 @@ QImage Gradient(int w, int h)
     return image;
 }
 
+// Colours over alpha values from clear to opaque.
+QImage HalfTransparent()
+{
+    QImage image(4, 2, QImage::Format_ARGB32);
+    const QRgb pixels[] = {qRgba(255, 0, 0, 0),      qRgba(0, 0, 255, 255),   qRgba(0, 0, 0, 128),
+                           qRgba(200, 100, 50, 128), qRgba(255, 255, 255, 1), qRgba(10, 20, 30, 64),
+                           qRgba(90, 180, 250, 200), qRgba(255, 128, 0, 254)};
+    for (int i = 0; i < 8; ++i)
+        image.setPixel(i % 4, i / 4, pixels[i]);
+    return image;
+}
+
+// A channel over white as Qt's source-over lays it: premultiplied by the alpha with Qt's rounding
+// of c * a / 255, (t + (t >> 8) + 0x80) >> 8 for t = c * a, plus white's share, 255 - a.
+int OverWhite(int c, int a)
+{
+    const int t = c * a;
+    return ((t + (t >> 8) + 0x80) >> 8) + 255 - a;
+}
+
+QImage OverWhite(const QImage& image)
+{
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int a = qAlpha(p);
+            opaque.setPixel(
+                x, y, qRgb(OverWhite(qRed(p), a), OverWhite(qGreen(p), a), OverWhite(qBlue(p), a)));
+        }
+    return opaque;
+}
+
 QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressive = false)
 {
     QByteArray bytes;
@@ -125,6 +160,14 @@ QByteArray Encoded(const QImage& image, const QByteArray& format, bool progressi
     if (!writer.write(image))
         qFatal("cannot write %s: %s", format.constData(), qPrintable(writer.errorString()));
     return bytes;
+}
+
+// A valid 9000x8000 PNG of Qt's writer, one bit a pixel.
+QByteArray LargePng()
+{
+    QImage image(9000, 8000, QImage::Format_Mono);
+    image.fill(0);
+    return Encoded(image, "png");
 }
 
 // --- hand-made PNG -------------------------------------------------------------------------
@@ -410,8 +453,17 @@ private slots:
     void samplesCoverEveryFormatQtReads();
     void truncatedFilesNeverGiveAPartialPicture_data();
     void truncatedFilesNeverGiveAPartialPicture();
+    void jpegWithoutItsEndLoadsWhenItsScansAreWhole_data();
+    void jpegWithoutItsEndLoadsWhenItsScansAreWhole();
     void rejectsBrokenAndHostileData_data();
     void rejectsBrokenAndHostileData();
+    void refusesAPictureOverTheBudgetBySize_data();
+    void refusesAPictureOverTheBudgetBySize();
+    void transparencyIsLaidOverWhite_data();
+    void transparencyIsLaidOverWhite();
+    void transparentPicturesDrawOpaque_data();
+    void transparentPicturesDrawOpaque();
+    void acceptsAPictureOfExactlyTheBudget_data();
     void acceptsAPictureOfExactlyTheBudget();
 
 private:
@@ -432,6 +484,7 @@ QString tst_PictureFile::WriteFile(const QString& name, const QByteArray& bytes)
 
 void tst_PictureFile::initTestCase()
 {
+    PictureFile::LimitDecoderMemory();
     QVERIFY(FDir.isValid());
     QVERIFY(QDir().mkdir(Path("directory")));
     WriteFile("plain", "plain bytes");
@@ -439,6 +492,7 @@ void tst_PictureFile::initTestCase()
     QVERIFY(QFile::setPermissions(Path("unreadable"), {}));
     WriteFile("empty", {});
     WriteFile("picture.png", Encoded(ColourPicture(), "png"));
+    WriteFile("large.png", LargePng());
     // Sparse: it takes no disk space and reads as zeros.
     QFile tooLarge(Path("too large"));
     QVERIFY(tooLarge.open(QIODevice::WriteOnly) && tooLarge.resize(PictureFile::MaxFileBytes + 1));
@@ -608,6 +662,9 @@ void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen_data()
     QTest::newRow("opens, then cannot be read") << QStringLiteral("/proc/self/mem") << FormatError << QImage();
     QTest::newRow("over the size cap") << Path("too large") << FormatError << QImage();
     QTest::newRow("not a picture") << Path("plain") << FormatError << QImage();
+    QTest::newRow("over the memory bound") << Path("large.png")
+        << QStringLiteral("The picture is too large: 9000 x 8000 pixels (72.0 megapixels); at most "
+                          "67.1 megapixels can be loaded, such as 8192 x 8192") << QImage();
     QTest::newRow("no bytes") << Path("empty") << QString() << QImage();
     QTest::newRow("a picture") << Path("picture.png") << QString() << ColourPicture();
     // clang-format on
@@ -690,6 +747,46 @@ void tst_PictureFile::truncatedFilesNeverGiveAPartialPicture()
     }
 }
 
+void tst_PictureFile::jpegWithoutItsEndLoadsWhenItsScansAreWhole_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected"); // null: a format error
+    const QImage picture = Gradient(200, 120);
+    const QByteArray baseline = Encoded(picture, "jpeg"),
+                     progressive = Encoded(picture, "jpeg", true);
+    const QImage fromBaseline = JpegPixels(baseline), fromProgressive = JpegPixels(progressive);
+    const qsizetype lastScan = progressive.lastIndexOf("\xff\xda");
+    const qsizetype lastScanData =
+        lastScan + 2 + qFromBigEndian<quint16>(progressive.data() + lastScan + 2);
+    const QByteArray comment("\xff\xfe\0\x06note", 8);
+    // clang-format off
+    QTest::newRow("baseline without EOI") << baseline.chopped(2) << fromBaseline;
+    QTest::newRow("progressive without EOI") << progressive.chopped(2) << fromProgressive;
+    QTest::newRow("baseline without EOI, a comment after its scan")
+        << baseline.chopped(2) + comment << fromBaseline;
+    QTest::newRow("baseline cut in the last byte of its scan") << baseline.chopped(3) << QImage();
+    QTest::newRow("baseline cut in the middle of its scan")
+        << baseline.left(baseline.size() / 2) << QImage();
+    QTest::newRow("progressive cut in the last byte of its last scan")
+        << progressive.chopped(3) << QImage();
+    QTest::newRow("progressive cut before the data of its last scan")
+        << progressive.left(lastScanData) << QImage();
+    QTest::newRow("progressive cut before its last scan") << progressive.left(lastScan) << QImage();
+    // clang-format on
+}
+
+// A JPEG's scans are complete without EOI as some cameras and streams write them; the pixels are
+// those Qt decodes from the complete file. One cut inside its scans stays a format error.
+void tst_PictureFile::jpegWithoutItsEndLoadsWhenItsScansAreWhole()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    QImage image;
+    const QString error = ErrorOf([&] { image = PictureFile::Decode(bytes); });
+    QCOMPARE(error, expected.isNull() ? FormatError : QStringLiteral("(no error)"));
+    QCOMPARE(image, expected);
+}
+
 void tst_PictureFile::rejectsBrokenAndHostileData_data()
 {
     // A trap costs the decoder seconds or gigabytes, so it must be refused before the decoder
@@ -730,8 +827,8 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << PngSignature + Ihdr(4, 4, 8, 2, 0) + Be32(0x80000000u) + "IDAT" + QByteArray(11, '\0')
         << false;
     QTest::newRow("png text chunk claims 2 GiB") << hugeText << true;
-    QTest::newRow("png 100000x100000")
-        << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(tinyRows, 9)) << false;
+    QTest::newRow("png 100000x100000 without image data")
+        << PngSignature + Ihdr(100000, 100000, 8, 2, 0) + PngChunk("IEND", {}) << false;
     QTest::newRow("png IHDR not first")
         << PngSignature + PngChunk("tEXt", "Comment") + tinyPng.mid(8) << false;
     QTest::newRow("png bad IHDR checksum")
@@ -759,7 +856,6 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << false;
     QTest::newRow("jpeg of 1000 scans")
         << progressive.chopped(2) + scan.repeated(1000) + "\xff\xd9" << true;
-    QTest::newRow("jpeg without EOI") << progressive.chopped(2) << false;
     QTest::newRow("jpeg segment past the end")
         << progressive.left(20) + "\xff\xe1\xff\xff" + QByteArray(100, 'x') << false;
     QTest::newRow("jpeg 0x0") << QByteArray::fromHex("ffd8ffc0000b080000000001011100ffd9") << false;
@@ -786,8 +882,6 @@ void tst_PictureFile::rejectsBrokenAndHostileData_data()
         << false;
     QTest::newRow("gif without image")
         << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\0\0\0\xff\xff\xff;", 20) << false;
-    QTest::newRow("pbm over budget")
-        << QByteArray("P4\n8192 8193\n") + QByteArray(1024, '\0') << false;
     QTest::newRow("ppm 0x0") << QByteArray("P6\n0 0\n255\n") << false;
     QTest::newRow("ppm maxval 0") << QByteArray("P6\n1 1\n0\n\0\0\0", 13) << false;
     QTest::newRow("xbm 100000x100000") << QByteArray("#define x_width 100000\n#define x_height "
@@ -814,15 +908,130 @@ void tst_PictureFile::rejectsBrokenAndHostileData()
         QCOMPARE(logged, QStringList());
 }
 
-void tst_PictureFile::acceptsAPictureOfExactlyTheBudget()
+void tst_PictureFile::refusesAPictureOverTheBudgetBySize_data()
 {
-    // 8192 x 8192 x 4 bytes is the budget; a one-bit PBM stays small until it becomes RGB32.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const auto tooLarge = [](const char* size, const char* megapixels) {
+        return QStringLiteral("The picture is too large: %1 pixels (%2 megapixels); at most 67.1 "
+                              "megapixels can be loaded, such as 8192 x 8192")
+            .arg(QLatin1String(size), QLatin1String(megapixels));
+    };
+    QImage gray(9000, 8000, QImage::Format_Grayscale8);
+    gray.fill(0x80);
+    // clang-format off
+    QTest::newRow("png 9000x8000") << LargePng() << tooLarge("9000 x 8000", "72.0");
+    QTest::newRow("jpeg 9000x8000") << Encoded(gray, "jpeg") << tooLarge("9000 x 8000", "72.0");
+    // Just over the bound reads as more than the bound.
+    QTest::newRow("pbm 8192x8193") << QByteArray("P4\n8192 8193\n") + QByteArray(8192 / 8 * 8193, '\0')
+                                   << tooLarge("8192 x 8193", "67.2");
+    // The size is refused before the data is read, whatever the data holds.
+    QTest::newRow("png 100000x100000 with the data of 4x4")
+        << Png(Ihdr(100000, 100000, 8, 2, 0), ZlibStream(RgbRows(TinyPicture()), 9))
+        << tooLarge("100000 x 100000", "10000.0");
+    // clang-format on
+}
+
+void tst_PictureFile::refusesAPictureOverTheBudgetBySize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QString raised;
+    const QStringList logged = ImageReaderMessages([&] { raised = DecodeError(bytes); });
+    QCOMPARE(raised, error);
+    QCOMPARE(logged, QStringList());
+}
+
+void tst_PictureFile::transparencyIsLaidOverWhite_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("expected");
+    const QImage picture = HalfTransparent();
+    QImage palette = picture.convertToFormat(QImage::Format_Indexed8);
+    // c * a / 255 is 136.502 for the red here, which Qt's premultiplication takes down to 136.
+    QImage roundedDown(1, 1, QImage::Format_ARGB32);
+    roundedDown.setPixel(0, 0, qRgba(229, 212, 241, 152));
+    // clang-format off
+    QTest::newRow("png rgba") << Encoded(picture, "png") << OverWhite(picture);
+    QTest::newRow("png palette with alpha") << Encoded(palette, "png") << OverWhite(palette);
+    QTest::newRow("png 16-bit rgba")
+        << Encoded(picture.convertToFormat(QImage::Format_RGBA64), "png") << OverWhite(picture);
+    QTest::newRow("png rgba rounded down") << Encoded(roundedDown, "png") << OverWhite(roundedDown);
+    // clang-format on
+}
+
+void tst_PictureFile::transparencyIsLaidOverWhite()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, expected);
+    const QImage image = PictureFile::Decode(bytes);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
+    QVERIFY2(image == expected, qPrintable(FirstDifference(image, expected)));
+}
+
+void tst_PictureFile::transparentPicturesDrawOpaque_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    // clang-format off
+    QTest::newRow("loaded from a file") << true;
+    QTest::newRow("given as an image") << false;
+    // clang-format on
+}
+
+// A bitmap's picture is opaque: drawn, stretched and tiled as the pattern of a brush over a
+// black surface, it shows as over white.
+void tst_PictureFile::transparentPicturesDrawOpaque()
+{
+    QFETCH(bool, fromFile);
+    const QImage overWhite = OverWhite(HalfTransparent());
+    TBitmap bitmap;
+    if (fromFile)
+        bitmap.LoadFromFile(WriteFile("transparent.png", Encoded(HalfTransparent(), "png")));
+    else
+        bitmap.SetImage(HalfTransparent());
+    QImage surface(12, 4, QImage::Format_RGB32);
+    surface.fill(Qt::black);
+    TCanvas canvas(&surface);
+    canvas.Draw(0, 0, &bitmap);
+    canvas.StretchDraw({4, 0, 8, 2}, &bitmap);
+    canvas.Brush().SetBitmap(&bitmap);
+    canvas.FillRect({8, 0, 12, 2});
+    canvas.Pen().SetStyle(psClear);
+    canvas.Rectangle(0, 2, 12, 4);
+
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            expected.setPixel(x, y, overWhite.pixel(x % 4, y % 2));
+    QVERIFY2(surface == expected, qPrintable(FirstDifference(surface, expected)));
+}
+
+void tst_PictureFile::acceptsAPictureOfExactlyTheBudget_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QRgb>("beforeLast");
+    QTest::addColumn<QRgb>("last");
+    // 8192 x 8192 x 4 bytes is the budget. A one-bit PBM stays small until it becomes RGB32; a
+    // sixteen-bit PNG takes twice the budget in Qt's decoder.
     QByteArray pbm = "P4\n8192 8192\n" + QByteArray(8192 / 8 * 8192, '\0');
     pbm[pbm.size() - 1] = '\x01';
-    const QImage image = PictureFile::Decode(pbm);
+    const QRgb gray = qRgb(0x80, 0x80, 0x80);
+    // clang-format off
+    QTest::newRow("one-bit pbm") << pbm << qRgb(255, 255, 255) << qRgb(0, 0, 0);
+    QTest::newRow("16-bit png") << OpaqueGray16Png(8192, 8192, 0x8080) << gray << gray;
+    // clang-format on
+}
+
+void tst_PictureFile::acceptsAPictureOfExactlyTheBudget()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QRgb, beforeLast);
+    QFETCH(QRgb, last);
+    QImage image;
+    QCOMPARE(ErrorOf([&] { image = PictureFile::Decode(bytes); }), QStringLiteral("(no error)"));
     QCOMPARE(image.size(), QSize(8192, 8192));
-    QCOMPARE(image.pixel(8191, 8191), qRgb(0, 0, 0));
-    QCOMPARE(image.pixel(8190, 8191), qRgb(255, 255, 255));
+    QCOMPARE(image.pixel(8190, 8191), beforeLast);
+    QCOMPARE(image.pixel(8191, 8191), last);
 }
 
 QTEST_GUILESS_MAIN(tst_PictureFile)

@@ -1,8 +1,9 @@
 // Hostile files chosen through the real controls: the drawing window's "..."
 // button, the appearance window's "..." button and its bitmap field. Odd names,
-// entries that are no regular file and pictures that lie about themselves each
-// end in their error report, or in nothing, and leave the picture or pattern
-// loaded before as the loading rules say; the windows go on drawing.
+// entries that are no regular file, pictures that lie about themselves and
+// pictures too large to hold each end in their error report, or in nothing, and
+// leave the picture or pattern loaded before as the loading rules say; the
+// largest picture taken loads, and the windows go on drawing.
 
 #include "AppPages.h"
 #include "DrawingChecks.h"
@@ -38,6 +39,9 @@
 namespace {
 
 const QString FormatReport = QStringLiteral("Image format not recognized.");
+const QString TooLargeReport =
+    QStringLiteral("The picture is too large: 9000 x 8000 pixels (72.0 megapixels); at most 67.1 "
+                   "megapixels can be loaded, such as 8192 x 8192.");
 
 // The report's own rule adds the full stop: not after a name that ends in a space.
 QString OpenReport(const QString& path)
@@ -47,6 +51,15 @@ QString OpenReport(const QString& path)
 
 const QImage First = Picture(0x102030);
 const QImage Second = Picture(0x402010);
+
+// The largest picture taken, in a format that Qt decodes at twice its size: it loads only
+// with the decoders' memory bounded as the start-up bounds it.
+QImage Largest()
+{
+    QImage image(8192, 8192, QImage::Format_RGB32);
+    image.fill(qRgb(0x80, 0x80, 0x80));
+    return image;
+}
 
 // A well-formed PNG, checksums and all, that claims 100000x100000 RGB pixels
 // of 8 bits a sample.
@@ -119,9 +132,17 @@ private:
     std::thread FThread;
 };
 
+// A valid picture of 72 megapixels.
+QByteArray TooLargePng()
+{
+    QImage image(9000, 8000, QImage::Format_Mono);
+    image.fill(0);
+    return Png(image);
+}
+
 // What a hostile entry leads to: the picture or pattern of the file, an error
-// report (open: naming the path; format), or nothing at all.
-enum class TOutcome { Loads, OpenError, FormatError, Nothing };
+// report (open: naming the path; format; size), or nothing at all.
+enum class TOutcome { Loads, OpenError, FormatError, TooLarge, Nothing };
 
 // What the test puts at the name.
 enum class TEntry { Picture, Fifo, Directory, Dangling, Loop, Bytes, Present };
@@ -134,6 +155,7 @@ struct THostile
     QByteArray Bytes;
     TOutcome Drawing;
     TOutcome Appearance;
+    QImage Loaded = Second; // what a row that loads gives
 };
 
 // Qt 6 decodes file names as UTF-8, replacing what is not; the name below
@@ -162,6 +184,9 @@ const std::vector<THostile>& Hostiles()
         {"symlink loop", "loop", Loop, {}, OpenError, OpenError},
         {"100000x100000 PNG header", "huge.png", Bytes, HugePngHeader(), FormatError, FormatError},
         {"truncated JPEG", "cut.jpg", Bytes, TruncatedJpeg(), FormatError, FormatError},
+        {"9000x8000 PNG", "large.png", Bytes, TooLargePng(), TooLarge, TooLarge},
+        {"8192x8192 16-bit PNG", "largest.png", Bytes, OpaqueGray16Png(8192, 8192, 0x8080), Loads,
+         Loads, Largest()},
     };
     return hostiles;
 }
@@ -171,6 +196,7 @@ QString ReportOf(TOutcome outcome, const QString& path)
     switch (outcome) {
     case TOutcome::OpenError: return OpenReport(path);
     case TOutcome::FormatError: return FormatReport;
+    case TOutcome::TooLarge: return TooLargeReport;
     default: return {};
     }
 }
@@ -345,8 +371,9 @@ void tst_HostileFiles::drawingFileButton_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<TOutcome>("outcome");
+    QTest::addColumn<QImage>("loaded");
     for (const THostile& hostile : Hostiles())
-        QTest::newRow(hostile.Row) << Path(hostile.Name) << hostile.Drawing;
+        QTest::newRow(hostile.Row) << Path(hostile.Name) << hostile.Drawing << hostile.Loaded;
 }
 
 // After a first picture, the file chosen with "..." shows in the field and
@@ -356,6 +383,7 @@ void tst_HostileFiles::drawingFileButton()
 {
     QFETCH(QString, path);
     QFETCH(TOutcome, outcome);
+    QFETCH(QImage, loaded);
     ChooseInDrawing(Path("first.png"));
     CheckReports({});
 
@@ -365,7 +393,7 @@ void tst_HostileFiles::drawingFileButton()
 
     QCOMPARE(DrawForm()->edtFileName->text(), path);
     CheckReports(ReportOf(outcome, path));
-    const QImage picture = outcome == TOutcome::Loads       ? Second
+    const QImage picture = outcome == TOutcome::Loads       ? loaded
                            : outcome == TOutcome::OpenError ? First
                                                             : QImage();
     const QImage drawn = DrawnPicture();
@@ -378,10 +406,11 @@ void tst_HostileFiles::appearanceBitmap_data()
     QTest::addColumn<bool>("button");
     QTest::addColumn<QString>("path");
     QTest::addColumn<TOutcome>("outcome");
+    QTest::addColumn<QImage>("loaded");
     for (const bool button : {true, false}) {
         for (const THostile& hostile : Hostiles())
             QTest::addRow("%s, %s", button ? "button" : "field", hostile.Row)
-                << button << Path(hostile.Name) << hostile.Appearance;
+                << button << Path(hostile.Name) << hostile.Appearance << hostile.Loaded;
     }
 }
 
@@ -393,6 +422,7 @@ void tst_HostileFiles::appearanceBitmap()
     QFETCH(bool, button);
     QFETCH(QString, path);
     QFETCH(TOutcome, outcome);
+    QFETCH(QImage, loaded);
     PasteIntoBitmapField(Path("first.png"));
     CheckReports({});
     QCOMPARE(frmOutput->Canvas().Brush().Pattern(), First);
@@ -406,7 +436,7 @@ void tst_HostileFiles::appearanceBitmap()
 
     QCOMPARE(frmOutput->AppForm()->Edit3->text(), path);
     CheckReports(ReportOf(outcome, path));
-    const QImage pattern = outcome == TOutcome::Loads ? Second : First;
+    const QImage pattern = outcome == TOutcome::Loads ? loaded : First;
     QCOMPARE(frmOutput->Canvas().Brush().Pattern(), pattern);
     const QImage drawn = DrawnRectangle();
     const QImage expected = Expected(pattern, true);

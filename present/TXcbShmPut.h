@@ -29,7 +29,7 @@ public:
     static constexpr const char* PathName = "X server, shared memory";
     const char* Name() const override { return PathName; }
     void Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels, const QRect& source,
-             QPoint target) override;
+             QPoint target, int scale) override;
 
     static constexpr std::size_t SectionBytes = 1 << 20;
     static constexpr int Sections = 4;

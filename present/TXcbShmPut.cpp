@@ -1,5 +1,7 @@
 #include "TXcbShmPut.h"
 
+#include <TXTransport.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -10,6 +12,8 @@ namespace {
 constexpr std::size_t SegmentBytes = TXcbShmPut::SectionBytes * TXcbShmPut::Sections;
 // Each copy starts on a cache line of its own.
 constexpr std::size_t Alignment = 64;
+// A row of blocks as wide as X allows a window fits in a section.
+static_assert(std::size_t(0x7fff) * 4 * TXTransport::MaxScale <= TXcbShmPut::SectionBytes);
 
 } // namespace
 
@@ -75,20 +79,20 @@ std::uint32_t TXcbShmPut::Take(std::size_t bytes)
 }
 
 void TXcbShmPut::Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels,
-                     const QRect& source, QPoint target)
+                     const QRect& source, QPoint target, int scale)
 {
-    const std::size_t rowBytes = std::size_t(source.width()) * 4;
-    const qsizetype stride = pixels.bytesPerLine();
-    const int bandRows = int(std::min<std::size_t>(SectionBytes / rowBytes, 0xffff));
-    const std::uint8_t* from = pixels.constBits() + source.top() * stride + source.left() * 4;
+    // The bytes of one image row's blocks: scale rows, each scale times as wide.
+    const std::size_t rowBytes = std::size_t(source.width()) * 4 * std::size_t(scale * scale);
+    const int bandRows = int(std::min<std::size_t>(SectionBytes / rowBytes, 0xffff / scale));
+    const auto width = std::uint16_t(source.width() * scale);
     for (int y = 0; y < source.height(); y += bandRows) {
-        const int rows = std::min(bandRows, source.height() - y);
-        const std::uint32_t offset = Take(rowBytes * std::size_t(rows));
-        CopyRows(FMemory + offset, from, rowBytes, stride, rows);
-        from += rows * stride;
-        xcb_shm_put_image(
-            FConnection, window, gc, std::uint16_t(source.width()), std::uint16_t(rows), 0, 0,
-            std::uint16_t(source.width()), std::uint16_t(rows), std::int16_t(target.x()),
-            std::int16_t(target.y() + y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, offset);
+        const QRect band(source.left(), source.top() + y, source.width(),
+                         std::min(bandRows, source.height() - y));
+        const std::uint32_t offset = Take(rowBytes * std::size_t(band.height()));
+        CopyBlocks(FMemory + offset, pixels, band, scale);
+        const auto height = std::uint16_t(band.height() * scale);
+        xcb_shm_put_image(FConnection, window, gc, width, height, 0, 0, width, height,
+                          std::int16_t(target.x()), std::int16_t(target.y() + y * scale), 24,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, FSegment, offset);
     }
 }

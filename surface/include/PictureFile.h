@@ -12,6 +12,10 @@ namespace PictureFile {
 inline constexpr qint64 MaxFileBytes = qint64(256) << 20;
 inline constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
 
+// Bounds what Qt's decoders allocate for one picture to what the largest picture accepted
+// needs. The bound is process-wide: the program sets it once at start-up, before any Decode.
+void LimitDecoderMemory();
+
 // A regular file open for reading. Opening and reading fail apart, so that a
 // caller can tell a file that is not there from one whose contents are bad.
 class TOpenFile
@@ -34,9 +38,15 @@ private:
     qint64 FSizeHint; // st_size; files in /proc report 0
 };
 
-// The picture in the bytes, in RGB32, its format recognised from the contents.
+// The image as an opaque RGB32 picture: where it has transparency, laid over
+// white as a viewer shows it, by Qt's source-over with its own rounding.
+QImage Opaque(const QImage& image);
+
+// The picture in the bytes, opaque (as Opaque makes it), its format recognised
+// from the contents.
 // Throws TGraphicsError("Image format not recognized") when no format is
-// recognised, the data is broken, or the picture would exceed MaxDecodedBytes.
+// recognised or the data is broken, and a TGraphicsError that names the
+// picture's size and the largest one taken when it would exceed MaxDecodedBytes.
 QImage Decode(const QByteArray& bytes);
 
 } // namespace PictureFile

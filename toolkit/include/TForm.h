@@ -1,8 +1,6 @@
 #pragma once
 
 #include "TEvents.h"
-#include "TMouseRouter.h"
-#include "TPresenter.h"
 
 #include <TCanvas.h>
 
@@ -12,6 +10,9 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+class TMouseRouter;
+class TPresenter;
 
 // The form base. A form is a top-level window whose layout comes from a Qt
 // Designer form (set up by the derived constructor), whose handlers are bound in
@@ -74,7 +75,8 @@ public:
     void Show();
     // Hides the window (and raises closed()).
     void Close() { close(); }
-    // Raises the window in the stack; a hidden window stays hidden.
+    // Raises the window in the stack; a hidden window stays hidden. An open
+    // modal window is raised again above it.
     void BringToFront();
     // Sets the window colour; the widgets' Window role shows it too.
     void SetColor(TColor colour);
@@ -88,7 +90,7 @@ public:
     // through the form's presenter; its repaint is no system repaint of the form.
     static void Flush(QWidget* control, const QRegion& region);
     // How the form's surfaces reach the screen.
-    const char* PresentationPath() const { return FPresenter->Path(); }
+    const char* PresentationPath() const;
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -96,7 +98,8 @@ public:
 
 signals:
     void broughtToFront();
-    // The window was closed, by Close() or from the window manager.
+    // The window was closed, by Close(), from the window manager, or by another
+    // client destroying it.
     void closed();
 
 protected:
@@ -126,6 +129,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct TBottomAligned
@@ -146,7 +150,7 @@ private:
     TForm* FOwner;
     TColor FColor = clBackground;
     std::vector<TForm*> FOwned;
-    TMouseRouter FRouter;
+    std::unique_ptr<TMouseRouter> FRouter;
     QImage FBacking;
     TCanvas FCanvas;
     std::unique_ptr<TPresenter> FPresenter;

@@ -15,7 +15,7 @@ public:
     static constexpr const char* PathName = "X server, put-image";
     const char* Name() const override { return PathName; }
     void Put(xcb_window_t window, xcb_gcontext_t gc, const QImage& pixels, const QRect& source,
-             QPoint target) override;
+             QPoint target, int scale) override;
 
 private:
     xcb_connection_t* FConnection;

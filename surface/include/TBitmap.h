@@ -23,15 +23,17 @@ public:
 
     // A new white picture of this size; zero or negative sizes make it empty.
     void SetSize(int width, int height);
-    // Takes a copy of an image, converted to RGB32.
+    // Takes a copy of an image, converted to RGB32; any transparency is laid
+    // over white.
     void SetImage(const QImage& image);
     void Assign(const TBitmap& source) { SetImage(source.FImage); }
 
     // Opens the file (failing with "Cannot open file <path>", picture untouched)
     // and discards the picture. Then reads the file and decodes its bytes by their
     // content; a read error, a file too large and contents that are not a picture
-    // all fail with "Image format not recognized", the picture left empty. A file
-    // of no bytes leaves it empty without an error.
+    // all fail with "Image format not recognized", a picture too large to hold
+    // with a message that names its size, the picture left empty. A file of no
+    // bytes leaves it empty without an error.
     void LoadFromFile(const QString& fileName);
 
     // The canvas drawing into this picture; its changes are passed to the
