@@ -78,22 +78,24 @@ TfrmApp::TfrmApp(TForm* owner)
 
 void TfrmApp::BindEvents()
 {
+    // clang-format off
     OnCreate = Handler(&TfrmApp::FormCreate);
     OnDestroy = Handler(&TfrmApp::FormDestroy);
-    Bind(cmdColour, &QPushButton::clicked, &TfrmApp::cmdColourClick);
-    Bind(SpinEdit1, &QSpinBox::valueChanged, &TfrmApp::SpinEdit1Changed);
+    Bind(cmdColour, &QPushButton::clicked, &TfrmApp::cmdColourClick);            // Pen colour ...
+    Bind(SpinEdit1, &QSpinBox::valueChanged, &TfrmApp::SpinEdit1Changed);        // Pen width
     // Each list: change and click run the same reaction.
-    Bind(ComboBox1, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox1Change);
-    Bind(ComboBox1, &QComboBox::activated, &TfrmApp::ComboBox1Change);
-    Bind(ComboBox2, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox2Change);
-    Bind(ComboBox2, &QComboBox::activated, &TfrmApp::ComboBox2Change);
-    Bind(cmdBrushColour, &QPushButton::clicked, &TfrmApp::cmdBrushColourClick);
-    Bind(ComboBox3, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox3Change);
-    Bind(ComboBox3, &QComboBox::activated, &TfrmApp::ComboBox3Change);
-    Bind(Edit3, &QLineEdit::textChanged, &TfrmApp::Edit3Change);
-    Bind(cmdBrushBitmap, &QPushButton::clicked, &TfrmApp::cmdBrushBitmapClick);
-    Bind(cmdFont, &QPushButton::clicked, &TfrmApp::cmdFontClick);
-    Bind(Button1, &QPushButton::clicked, &TfrmApp::Button1Click);
+    Bind(ComboBox1, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox1Change); // Pen style
+    Bind(ComboBox1, &QComboBox::activated, &TfrmApp::ComboBox1Change);           // Pen style
+    Bind(ComboBox2, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox2Change); // Pen mode
+    Bind(ComboBox2, &QComboBox::activated, &TfrmApp::ComboBox2Change);           // Pen mode
+    Bind(cmdBrushColour, &QPushButton::clicked, &TfrmApp::cmdBrushColourClick);  // Brush colour ...
+    Bind(ComboBox3, &QComboBox::currentIndexChanged, &TfrmApp::ComboBox3Change); // Brush style
+    Bind(ComboBox3, &QComboBox::activated, &TfrmApp::ComboBox3Change);           // Brush style
+    Bind(Edit3, &QLineEdit::textChanged, &TfrmApp::Edit3Change);                 // Brush bitmap
+    Bind(cmdBrushBitmap, &QPushButton::clicked, &TfrmApp::cmdBrushBitmapClick);  // Brush bitmap ...
+    Bind(cmdFont, &QPushButton::clicked, &TfrmApp::cmdFontClick);                // Change Font ...
+    Bind(Button1, &QPushButton::clicked, &TfrmApp::Button1Click);                // Font colour ...
+    // clang-format on
 }
 
 void TfrmApp::FormCreate(QObject* /*Sender*/)
@@ -115,14 +117,14 @@ void TfrmApp::FormDestroy(QObject* /*Sender*/)
 void TfrmApp::SetCanvas(TCanvas& surface)
 {
     FCanvas = &surface;
-    ShowColour(Edit1, FCanvas->Pen().Color());
-    SpinEdit1->setValue(FCanvas->Pen().Width());
-    ComboBox1->setCurrentIndex(Ordinal(FCanvas->Pen().Style()));
-    ComboBox2->setCurrentIndex(Ordinal(FCanvas->Pen().Mode()));
-    ShowColour(Edit2, FCanvas->Brush().Color());
-    ComboBox3->setCurrentIndex(Ordinal(FCanvas->Brush().Style()));
+    ShowColour(Edit1, surface.Pen().Color());
+    SpinEdit1->setValue(surface.Pen().Width());
+    ComboBox1->setCurrentIndex(Ordinal(surface.Pen().Style()));
+    ComboBox2->setCurrentIndex(Ordinal(surface.Pen().Mode()));
+    ShowColour(Edit2, surface.Brush().Color());
+    ComboBox3->setCurrentIndex(Ordinal(surface.Brush().Style()));
     Edit3->setText(QString());
-    ShowColour(Edit4, FCanvas->Font().Color());
+    ShowColour(Edit4, surface.Font().Color());
 }
 
 template <class Attribute>
@@ -137,32 +139,32 @@ void TfrmApp::EditColour(Attribute& attribute, QLineEdit* swatch)
 
 void TfrmApp::cmdColourClick(QObject* /*Sender*/)
 {
-    EditColour(FCanvas->Pen(), Edit1);
+    EditColour(Surface().Pen(), Edit1);
 }
 
 void TfrmApp::SpinEdit1Changed(QObject* /*Sender*/, int /*NewValue*/)
 {
-    FCanvas->Pen().SetWidth(SpinEdit1->value());
+    Surface().Pen().SetWidth(SpinEdit1->value());
 }
 
 void TfrmApp::ComboBox1Change(QObject* /*Sender*/)
 {
-    FCanvas->Pen().SetStyle(FromOrdinal<TPenStyle>(ComboBox1));
+    Surface().Pen().SetStyle(FromOrdinal<TPenStyle>(ComboBox1));
 }
 
 void TfrmApp::ComboBox2Change(QObject* /*Sender*/)
 {
-    FCanvas->Pen().SetMode(FromOrdinal<TPenMode>(ComboBox2));
+    Surface().Pen().SetMode(FromOrdinal<TPenMode>(ComboBox2));
 }
 
 void TfrmApp::cmdBrushColourClick(QObject* /*Sender*/)
 {
-    EditColour(FCanvas->Brush(), Edit2);
+    EditColour(Surface().Brush(), Edit2);
 }
 
 void TfrmApp::ComboBox3Change(QObject* /*Sender*/)
 {
-    FCanvas->Brush().SetStyle(FromOrdinal<TBrushStyle>(ComboBox3));
+    Surface().Brush().SetStyle(FromOrdinal<TBrushStyle>(ComboBox3));
 }
 
 // A failed load throws before the brush is touched, so the brush keeps its
@@ -171,13 +173,13 @@ void TfrmApp::Edit3Change(QObject* /*Sender*/)
 {
     const QString path = Edit3->text();
     if (path.isEmpty()) {
-        FCanvas->Brush().SetBitmap(nullptr);
+        Surface().Brush().SetBitmap(nullptr);
         return;
     }
     if (!EntryExists(path))
         return;
     FBitmap->LoadFromFile(path);
-    FCanvas->Brush().SetBitmap(FBitmap.get());
+    Surface().Brush().SetBitmap(FBitmap.get());
 }
 
 void TfrmApp::cmdBrushBitmapClick(QObject* /*Sender*/)
@@ -190,12 +192,12 @@ void TfrmApp::cmdBrushBitmapClick(QObject* /*Sender*/)
 // The font dialog offers no colour, so the font's colour and its swatch stay.
 void TfrmApp::cmdFontClick(QObject* /*Sender*/)
 {
-    FontDialog1.Font().Assign(FCanvas->Font());
+    FontDialog1.Font().Assign(Surface().Font());
     if (FontDialog1.Execute())
-        FCanvas->Font().Assign(FontDialog1.Font());
+        Surface().Font().Assign(FontDialog1.Font());
 }
 
 void TfrmApp::Button1Click(QObject* /*Sender*/)
 {
-    EditColour(FCanvas->Font(), Edit4);
+    EditColour(Surface().Font(), Edit4);
 }

@@ -1,5 +1,7 @@
 #include "TRatioReporter.h"
 
+#include <Vectors.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -72,6 +74,7 @@ void TRatioReporter::ReportRuns(const std::vector<Run>& runs)
         std::find_if(runs.begin(), runs.end(), [](const Run& each) { return each.error_occurred; });
     TFigure figure;
     figure.Name = ShortName(run);
+    figure.Variant = Vectors::Name(Vectors::Active());
     if (failed != runs.end()) {
         figure.Error = failed->error_message;
     } else {
@@ -94,17 +97,18 @@ void TRatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
     char line[256];
-    std::snprintf(line, sizeof line, "\n%-48s %12s %12s %8s %8s  %s\n", "figure (median)", "time",
-                  "reference", "ratio", "target", "verdict");
+    std::snprintf(line, sizeof line, "\n%-48s %12s %12s %8s %8s %8s  %s\n", "figure (median)",
+                  "time", "reference", "ratio", "target", "vectors", "verdict");
     GetOutputStream() << line;
     for (const TFigure& figure : FFigures) {
         const std::string verdict = !figure.Error.empty() ? "FAILED: " + figure.Error
                                     : figure.Target == 0  ? std::string()
                                     : figure.Met()        ? "met"
                                                           : "MISSED";
-        std::snprintf(line, sizeof line, "%-48s %12s %12s %8s %8s  ", figure.Name.c_str(),
+        std::snprintf(line, sizeof line, "%-48s %12s %12s %8s %8s %8.*s  ", figure.Name.c_str(),
                       Duration(figure.Seconds).c_str(), Duration(figure.ReferenceSeconds).c_str(),
-                      Times(figure.Ratio).c_str(), Times(figure.Target).c_str());
+                      Times(figure.Ratio).c_str(), Times(figure.Target).c_str(),
+                      int(figure.Variant.size()), figure.Variant.data());
         GetOutputStream() << line << verdict << '\n';
     }
     GetOutputStream().flush();

@@ -1,10 +1,12 @@
 #pragma once
 // Google Benchmark's usual table of the aggregates over the repetitions (and
 // of each repetition that failed), then one line per benchmark: its median
-// time, its reference's, the ratio and whether it meets its target.
+// time, its reference's, the ratio, whether it meets its target, and the
+// vector variant the pixel loops ran as.
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -35,6 +37,7 @@ private:
         double ReferenceSeconds = 0;
         double Ratio = 0;
         double Target = 0;
+        std::string_view Variant;
         bool Met() const { return Error.empty() && (Target == 0 || Ratio <= Target); }
     };
 

@@ -37,21 +37,22 @@ TfrmDraw::TfrmDraw(TForm* owner, QWidget& image)
 
 void TfrmDraw::BindEvents()
 {
+    // clang-format off
     OnCreate = Handler(&TfrmDraw::FormCreate);
     OnDestroy = Handler(&TfrmDraw::FormDestroy);
-    Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);
-    Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);
-    Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);
-    Bind(cmdWiggle, &QPushButton::clicked, &TfrmDraw::cmdWiggleClick);
-    Bind(spinInterval, &QSpinBox::valueChanged, &TfrmDraw::spinIntervalChanged);
-    Timer1.OnTimer = Handler(&TfrmDraw::Timer1Timer);
+    Bind(Button1, &QPushButton::clicked, &TfrmDraw::Button1Click);               // Clear
+    Bind(cmdFileName, &QPushButton::clicked, &TfrmDraw::cmdFileNameClick);       // Bitmap file ...
+    Bind(chkImage, &QCheckBox::toggled, &TfrmDraw::chkImageClick);               // Show Image
+    Bind(cmdWiggle, &QPushButton::clicked, &TfrmDraw::cmdWiggleClick);           // Wiggle, Stop
+    Bind(spinInterval, &QSpinBox::valueChanged, &TfrmDraw::spinIntervalChanged); // Interval
+    Timer1.OnTimer = Handler(&TfrmDraw::Timer1Timer);                            // animation step
+    // clang-format on
 }
 
 void TfrmDraw::FormCreate(QObject* /*Sender*/)
 {
     FBitmap = std::make_unique<TBitmap>();
     FMouseDown = false;
-    FWiggling = false;
 }
 
 void TfrmDraw::FormDestroy(QObject* /*Sender*/)
@@ -83,7 +84,7 @@ void TfrmDraw::StartDraw(QObject* /*Sender*/, TMouseButton /*Button*/, TShiftSta
 {
     FStartPoint = {X, Y};
     FLastPoint = {X, Y};
-    FCanvas->MoveTo(X, Y);
+    Surface().MoveTo(X, Y);
     FMouseDown = true;
 }
 
@@ -106,30 +107,32 @@ void TfrmDraw::DrawAt(int X, int Y)
 {
     if (const TTool* tool = ActiveTool(); tool && tool->Commit)
         (this->*tool->Commit)(X, Y);
-    const TPoint pen = FCanvas->PenPos();
+    const TPoint pen = Surface().PenPos();
     StatusBar2->SetPanelText(0, QStringLiteral("Drawing at %1, %2").arg(pen.X).arg(pen.Y));
 }
 
 void TfrmDraw::DrawPoint(int X, int Y)
 {
-    FCanvas->PlotPoint(X, Y);
+    Surface().PlotPoint(X, Y);
 }
 
 void TfrmDraw::DrawLine(int X, int Y)
 {
+    TCanvas& canvas = Surface();
     if (chkRubber->isChecked()) {
         RubberLine(X, Y, false);
-        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
+        canvas.MoveTo(FStartPoint.X, FStartPoint.Y);
     }
-    FCanvas->LineTo(X, Y);
+    canvas.LineTo(X, Y);
 }
 
 void TfrmDraw::DrawRectangle(int X, int Y)
 {
     if (chkRubber->isChecked())
         RubberRect(X, Y, false);
-    const TPoint pen = FCanvas->PenPos();
-    FCanvas->Rectangle(pen.X, pen.Y, X, Y);
+    TCanvas& canvas = Surface();
+    const TPoint pen = canvas.PenPos();
+    canvas.Rectangle(pen.X, pen.Y, X, Y);
 }
 
 void TfrmDraw::DrawBitmap(int X, int Y)
@@ -138,11 +141,12 @@ void TfrmDraw::DrawBitmap(int X, int Y)
         RubberRect(X, Y, false);
     // Corners as they come: a release left of or above the pen mirrors the
     // picture, and the surface draws nothing while no picture is loaded.
+    TCanvas& canvas = Surface();
     if (chkStretch->isChecked()) {
-        const TPoint pen = FCanvas->PenPos();
-        FCanvas->StretchDraw({pen.X, pen.Y, X, Y}, FBitmap.get());
+        const TPoint pen = canvas.PenPos();
+        canvas.StretchDraw({pen.X, pen.Y, X, Y}, FBitmap.get());
     } else {
-        FCanvas->Draw(X, Y, FBitmap.get());
+        canvas.Draw(X, Y, FBitmap.get());
     }
 }
 
@@ -151,41 +155,43 @@ void TfrmDraw::DrawText(int X, int Y)
     if (chkRubber->isChecked())
         RubberRect(X, Y, false);
     if (!chkTextRect->isChecked()) {
-        FCanvas->TextOut(X, Y, edtText->text());
+        Surface().TextOut(X, Y, edtText->text());
         return;
     }
     const int flags = HorizontalFlags.at(std::size_t(cmbHAlign->currentIndex())) +
                       VerticalFlags.at(std::size_t(cmbVAlign->currentIndex()));
-    FCanvas->TextRect({FStartPoint.X, FStartPoint.Y, X, Y}, FStartPoint.X, FStartPoint.Y,
-                      edtText->text(), flags);
+    Surface().TextRect({FStartPoint.X, FStartPoint.Y, X, Y}, FStartPoint.X, FStartPoint.Y,
+                       edtText->text(), flags);
 }
 
 void TfrmDraw::RubberLine(int X, int Y, bool Redraw)
 {
-    const TSavedPenMode savedMode(FCanvas->Pen());
-    FCanvas->Pen().SetMode(pmNotXor);
-    FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
-    FCanvas->LineTo(FLastPoint.X, FLastPoint.Y);
+    TCanvas& canvas = Surface();
+    const TSavedPenMode savedMode(canvas.Pen());
+    canvas.Pen().SetMode(pmNotXor);
+    canvas.MoveTo(FStartPoint.X, FStartPoint.Y);
+    canvas.LineTo(FLastPoint.X, FLastPoint.Y);
     if (Redraw) {
-        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
-        FCanvas->LineTo(X, Y);
+        canvas.MoveTo(FStartPoint.X, FStartPoint.Y);
+        canvas.LineTo(X, Y);
     }
     FLastPoint = {X, Y};
 }
 
 void TfrmDraw::RubberRect(int X, int Y, bool Redraw)
 {
-    const TSavedPenMode savedMode(FCanvas->Pen());
-    const TSaved<TBrush> savedBrush(FCanvas->Brush());
+    TCanvas& canvas = Surface();
+    const TSavedPenMode savedMode(canvas.Pen());
+    const TSaved<TBrush> savedBrush(canvas.Brush());
     // Outlined only, also over a pattern brush, which bsClear drops until the
     // saved brush comes back.
-    FCanvas->Pen().SetMode(pmNotXor);
-    FCanvas->Brush().SetStyle(bsClear);
-    FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
-    FCanvas->Rectangle(FStartPoint.X, FStartPoint.Y, FLastPoint.X, FLastPoint.Y);
+    canvas.Pen().SetMode(pmNotXor);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.MoveTo(FStartPoint.X, FStartPoint.Y);
+    canvas.Rectangle(FStartPoint.X, FStartPoint.Y, FLastPoint.X, FLastPoint.Y);
     if (Redraw) {
-        FCanvas->MoveTo(FStartPoint.X, FStartPoint.Y);
-        FCanvas->Rectangle(FStartPoint.X, FStartPoint.Y, X, Y);
+        canvas.MoveTo(FStartPoint.X, FStartPoint.Y);
+        canvas.Rectangle(FStartPoint.X, FStartPoint.Y, X, Y);
     }
     FLastPoint = {X, Y};
 }
@@ -199,14 +205,16 @@ void TfrmDraw::cmdFileNameClick(QObject* /*Sender*/)
     FBitmap->LoadFromFile(edtFileName->text());
 }
 
+// The one handler that can do without a surface: it then clears nothing.
 void TfrmDraw::Button1Click(QObject* /*Sender*/)
 {
     if (!FCanvas)
         return;
-    const TSaved<TBrush> savedBrush(FCanvas->Brush());
-    FCanvas->Brush().SetColor(clWhite);
-    FCanvas->Brush().SetStyle(bsSolid);
-    FCanvas->FillRect(FClipRect);
+    TCanvas& canvas = *FCanvas;
+    const TSaved<TBrush> savedBrush(canvas.Brush());
+    canvas.Brush().SetColor(clWhite);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.FillRect(FClipRect);
 }
 
 void TfrmDraw::chkImageClick(QObject* /*Sender*/)
@@ -216,69 +224,35 @@ void TfrmDraw::chkImageClick(QObject* /*Sender*/)
 
 void TfrmDraw::cmdWiggleClick(QObject* /*Sender*/)
 {
-    // A stop is only requested here: the next step erases the figure.
-    if (FWiggling) {
-        FWiggling = false;
-        return;
-    }
-    FWigglePos = {0, FClipRect.Bottom / 2};
-    DrawFlat();
-    FWigglePhase = 0;
-    Timer1.SetEnabled(true);
-    FWiggling = true;
-    cmdWiggle->setText(QStringLiteral("Stop"));
+    TakeWiggle(TWiggle::TInput::Click);
 }
 
 void TfrmDraw::Timer1Timer(QObject* /*Sender*/)
 {
-    if (FWigglePhase == 0)
-        DrawFlat();
-    else
-        DrawBump();
-    if (!FWiggling) {
+    TakeWiggle(TWiggle::TInput::Timer);
+}
+
+// A stop is only requested by the button: the timer and the caption change
+// when the next step has erased the figure. A start sets the timer going
+// anew, also over a stop still pending.
+void TfrmDraw::TakeWiggle(TWiggle::TInput input)
+{
+    switch (FWiggle.Take(input, Surface(), FClipRect)) {
+    case TWiggle::TAction::Start:
+        Timer1.SetEnabled(true);
+        cmdWiggle->setText(QStringLiteral("Stop"));
+        break;
+    case TWiggle::TAction::Finish:
         Timer1.SetEnabled(false);
         cmdWiggle->setText(QStringLiteral("Wiggle"));
-    } else if (FWigglePhase == 0) {
-        FWigglePos.X += 10;
-        if (FWigglePos.X > FClipRect.Right)
-            FWigglePos.X = 0;
-        DrawBump();
-        FWigglePhase = 1;
-    } else {
-        DrawFlat();
-        FWigglePhase = 0;
+        break;
+    case TWiggle::TAction::Nothing:
+    case TWiggle::TAction::Advance:
+    case TWiggle::TAction::Turn: break;
     }
 }
 
 void TfrmDraw::spinIntervalChanged(QObject* /*Sender*/, int /*NewValue*/)
 {
     Timer1.SetInterval(spinInterval->value());
-}
-
-namespace {
-
-// Lines from `from` through each point given relative to it, with the thick
-// inverting pen of the animation; the surface's own pen comes back afterwards,
-// also when drawing throws.
-void DrawWiggleLines(TCanvas& canvas, TPoint from, std::initializer_list<TPoint> offsets)
-{
-    const TSaved<TPen> savedPen(canvas.Pen());
-    canvas.Pen().SetWidth(5);
-    canvas.Pen().SetColor(clBlack);
-    canvas.Pen().SetMode(pmNotXor);
-    canvas.MoveTo(from.X, from.Y);
-    for (const TPoint& offset : offsets)
-        canvas.LineTo(from.X + offset.X, from.Y + offset.Y);
-}
-
-} // namespace
-
-void TfrmDraw::DrawFlat()
-{
-    DrawWiggleLines(*FCanvas, FWigglePos, {{40, 0}});
-}
-
-void TfrmDraw::DrawBump()
-{
-    DrawWiggleLines(*FCanvas, FWigglePos, {{15, -10}, {30, 0}});
 }

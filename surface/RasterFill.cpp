@@ -76,6 +76,39 @@ const std::array<std::uint8_t, 8>& HatchBits(TBrushStyle style)
     return table[std::size_t(style)];
 }
 
+// The pixel loops of FillRect, compiled per vector variant.
+void FillRows(const TPixels& pixels, const QRect& rect, const TFill& fill, TPenMode mode)
+{
+    const int x0 = rect.left(), n = rect.width(), top = rect.top(), bottom = rect.bottom();
+    WithMode(mode, [&]<TPenMode M>(TModeTag<M>) {
+        switch (fill.Kind) {
+        case TFillKind::Solid:
+            // Rows as wide as the image follow one another: one run, to the string store.
+            if (n == pixels.Stride()) {
+                SolidRow<M>(pixels.Row(top), qsizetype(n) * rect.height(), fill.Color);
+                break;
+            }
+            for (int y = top; y <= bottom; ++y)
+                SolidRow<M>(pixels.Row(y) + x0, n, fill.Color);
+            break;
+        case TFillKind::Hatch:
+            for (int y = top; y <= bottom; ++y)
+                HatchRow<M>(pixels.Row(y) + x0, x0, n, fill.Color, (*fill.Hatch)[y & 7]);
+            break;
+        case TFillKind::Pattern: {
+            const QImage& pat = *fill.Pattern;
+            for (int y = top; y <= bottom; ++y) {
+                const auto* src =
+                    reinterpret_cast<const TPixel*>(pat.constScanLine(y % pat.height()));
+                PatternRow<M>(pixels.Row(y) + x0, x0, n, src, pat.width());
+            }
+            break;
+        }
+        case TFillKind::None: break;
+        }
+    });
+}
+
 } // namespace
 
 TPixel ToPixel(TColor color)
@@ -103,30 +136,7 @@ void FillRect(QImage& image, const QRect& rect, const TFill& fill, TPenMode mode
 {
     if (rect.isEmpty() || fill.Kind == TFillKind::None)
         return;
-    const int x0 = rect.left(), n = rect.width(), top = rect.top(), bottom = rect.bottom();
-    const TPixels pixels(image);
-    WithMode(mode, [&]<TPenMode M>(TModeTag<M>) {
-        switch (fill.Kind) {
-        case TFillKind::Solid:
-            for (int y = top; y <= bottom; ++y)
-                SolidRow<M>(pixels.Row(y) + x0, n, fill.Color);
-            break;
-        case TFillKind::Hatch:
-            for (int y = top; y <= bottom; ++y)
-                HatchRow<M>(pixels.Row(y) + x0, x0, n, fill.Color, (*fill.Hatch)[y & 7]);
-            break;
-        case TFillKind::Pattern: {
-            const QImage& pat = *fill.Pattern;
-            for (int y = top; y <= bottom; ++y) {
-                const auto* src =
-                    reinterpret_cast<const TPixel*>(pat.constScanLine(y % pat.height()));
-                PatternRow<M>(pixels.Row(y) + x0, x0, n, src, pat.width());
-            }
-            break;
-        }
-        case TFillKind::None: break;
-        }
-    });
+    Vectors::Run<FillRows>(TPixels(image), rect, fill, mode);
 }
 
 } // namespace Raster

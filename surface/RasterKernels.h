@@ -1,8 +1,11 @@
 #pragma once
 // What the raster sources share: the sixteen pen modes as compile-time kernels, row access
-// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it.
+// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it, which
+// compile their pixel loops once per vector variant (Vectors.h).
 
 #include "Raster.h"
+
+#include <Vectors.h>
 
 #include <QImage>
 #include <algorithm>
@@ -97,15 +100,31 @@ private:
     qsizetype FStride;
 };
 
+// From this many pixels (64 KiB) on, a run of one value goes to the CPU's string store, which,
+// like glibc's memset past its own threshold, writes whole cache lines without reading them
+// first. A vector loop reads every line it writes: a third more time on a 4K surface.
+inline constexpr qsizetype StringStoreRun = 16384;
+
+inline void FillRun(TPixel* p, qsizetype n, TPixel value)
+{
+#if defined(__x86_64__)
+    if (n >= StringStoreRun) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(value) : "memory");
+        return;
+    }
+#endif
+    std::fill_n(p, n, value);
+}
+
 template <TPenMode M>
-void SolidRow(TPixel* p, int n, TPixel P)
+void SolidRow(TPixel* p, qsizetype n, TPixel P)
 {
     if constexpr (M == pmNop) {
         return;
     } else if constexpr (M == pmCopy || M == pmNotCopy || M == pmBlack || M == pmWhite) {
-        std::fill_n(p, n, Combine<M>(P, 0));
+        FillRun(p, n, Combine<M>(P, 0));
     } else {
-        for (int i = 0; i < n; ++i)
+        for (qsizetype i = 0; i < n; ++i)
             p[i] = Combine<M>(P, p[i]);
     }
 }

@@ -465,13 +465,10 @@ void ThinPenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegion
     });
 }
 
-void WidePenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
+// The pen combined into the spans of the wide line a-b; the loops compiled per vector variant.
+void CombineSpans(const TPixels& pixels, const TRowSpans& spans, TPoint a, TPoint b,
+                  const TLinePen& pen)
 {
-    TRowSpans spans;
-    WideSpans(image, a, b, pen.Width, spans);
-    for (const TRowSpan& span : spans)
-        touched.Add(span.Y, span.X0, span.X1);
-    const TPixels pixels(image);
     if (pen.Dash.Solid()) {
         WithMode(pen.Mode, [&]<TPenMode M>(TModeTag<M>) {
             for (const TRowSpan& span : spans)
@@ -488,6 +485,15 @@ void WidePenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegion
                     row[x] = Combine<M>(pen.Color, row[x]);
         }
     });
+}
+
+void WidePenLine(QImage& image, TPoint a, TPoint b, const TLinePen& pen, TRegionBuilder& touched)
+{
+    TRowSpans spans;
+    WideSpans(image, a, b, pen.Width, spans);
+    for (const TRowSpan& span : spans)
+        touched.Add(span.Y, span.X0, span.X1);
+    Vectors::Run<CombineSpans>(TPixels(image), spans, a, b, pen);
 }
 
 } // namespace

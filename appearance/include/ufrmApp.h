@@ -8,6 +8,7 @@
 #include <TForm.h>
 #include <TOpenDialog.h>
 
+#include <QtGlobal>
 #include <memory>
 
 // The appearance window: shows and edits the pen, brush and font of the
@@ -25,12 +26,20 @@ public:
     TOpenDialog OpenDialog1;
     TFontDialog FontDialog1;
 
-    // Called by the output window with each newly chosen surface.
+    // Called by the output window with each newly chosen surface, the first
+    // time in its FormCreate, before the event loop runs: no handler of this
+    // window can run without one. Until then CurrentCanvas is null.
     void SetCanvas(TCanvas& surface);
     TCanvas* CurrentCanvas() const { return FCanvas; }
 
 private:
     void BindEvents();
+    // The current surface, which every handler takes for granted.
+    TCanvas& Surface() const
+    {
+        Q_ASSERT_X(FCanvas, "TfrmApp", "no surface handed over");
+        return *FCanvas;
+    }
     // Runs ColorDialog1 on the attribute's colour; a confirmed choice goes into
     // the attribute and its swatch.
     template <class Attribute>

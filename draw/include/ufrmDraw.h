@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TWiggle.h"
 #include "ui_frmDraw.h"
 
 #include <TBitmap.h>
@@ -7,8 +8,8 @@
 #include <TOpenDialog.h>
 #include <TTimer.h>
 
+#include <QtGlobal>
 #include <array>
-#include <cstdint>
 #include <memory>
 
 // The drawing window: turns the presses, moves and releases that the output
@@ -37,13 +38,16 @@ public:
     void MoveDraw(QObject* Sender, TShiftState Shift, int X, int Y);
     void EndDraw(QObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
-    // The current surface, none until the output window hands one over.
+    // The current surface. The output window hands its own over in its
+    // FormCreate, before the event loop runs, so no handler of this window
+    // can run without one; until then this is null.
     TCanvas* CurrentCanvas() const { return FCanvas; }
     const TRect& ClipRect() const { return FClipRect; }
-    // The drag state, read by the window tests.
+    // The drag and animation state, read by the window tests.
     bool MouseDown() const { return FMouseDown; }
     TPoint StartPoint() const { return FStartPoint; }
     TPoint LastPoint() const { return FLastPoint; }
+    const TWiggle& Wiggle() const { return FWiggle; }
 
 private:
     // One row per page, in page order: the feedback step on each move while a
@@ -58,6 +62,13 @@ private:
 
     void BindEvents();
     const TTool* ActiveTool() const;
+    // The current surface, which every handler but Clear takes for granted:
+    // the output window hands one over before any event can arrive.
+    TCanvas& Surface() const
+    {
+        Q_ASSERT_X(FCanvas, "TfrmDraw", "no surface handed over");
+        return *FCanvas;
+    }
 
     void FormCreate(QObject* Sender);
     void FormDestroy(QObject* Sender);
@@ -77,15 +88,12 @@ private:
     void RubberLine(int X, int Y, bool Redraw);
     void RubberRect(int X, int Y, bool Redraw);
 
-    // The wiggle animation: each timer step toggles between the flat and the
-    // bump figure at FWigglePos, moving on 10 pixels every second step.
+    // The wiggle animation on the current surface: the button and the timer
+    // move it on, and the timer runs while it does.
     void cmdWiggleClick(QObject* Sender);
     void Timer1Timer(QObject* Sender);
     void spinIntervalChanged(QObject* Sender, int NewValue);
-    // Each draws its figure at FWigglePos with a thick NotXor pen, so a second
-    // call at the same place erases it; the pen is left at the figure's end.
-    void DrawFlat();
-    void DrawBump();
+    void TakeWiggle(TWiggle::TInput input);
 
     QWidget& FImage;
     TCanvas* FCanvas = nullptr;
@@ -94,7 +102,5 @@ private:
     TPoint FLastPoint;
     bool FMouseDown = false;
     std::unique_ptr<TBitmap> FBitmap;
-    bool FWiggling = false;
-    std::uint8_t FWigglePhase = 0;
-    TPoint FWigglePos;
+    TWiggle FWiggle;
 };

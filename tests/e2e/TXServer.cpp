@@ -51,6 +51,18 @@ unsigned Channel(unsigned long pixel, unsigned long mask)
     return unsigned(((pixel & mask) >> shift) * 255 / (mask >> shift));
 }
 
+XErrorHandler DefaultErrorHandler = nullptr;
+
+// Another client's window may go between listing it and asking about it (a
+// window manager reframes windows as they map): that request fails, and the
+// window counts as gone. Any other error stays fatal.
+int IgnoreVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable)
+        return 0;
+    return DefaultErrorHandler(display, error);
+}
+
 } // namespace
 
 TXServer::TXServer()
@@ -59,6 +71,9 @@ TXServer::TXServer()
     if (!FDisplay)
         qFatal("cannot open the X display");
     FRoot = DefaultRootWindow(FDisplay);
+    const XErrorHandler previous = XSetErrorHandler(IgnoreVanishedWindows);
+    if (previous != IgnoreVanishedWindows)
+        DefaultErrorHandler = previous;
 }
 
 TXServer::~TXServer()

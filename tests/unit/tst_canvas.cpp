@@ -1,13 +1,16 @@
 // Pixel-exact behaviour of the drawing surface.
 
+#include "PixelRules.h"
 #include "TBitmap.h"
 #include "TCanvas.h"
 #include "TestImages.h"
 
+#include <Vectors.h>
+
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -20,16 +23,6 @@ QImage Surface(int w, int h, TPixel fill = 0xFFFFFFFF)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(fill);
-    return image;
-}
-
-QImage Noise(int w, int h, quint32 seed)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(seed);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, rng.generate() | 0xFF000000u);
     return image;
 }
 
@@ -141,6 +134,7 @@ class tst_Canvas : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void newAttributes();
     void settingSameValueChangesNothing();
     void penPosition();
@@ -185,6 +179,22 @@ private slots:
     void reportedRegionCoversChanges();
     void rectangleReportsExactlyItsPixels();
 };
+
+// Under PLENK_VECTORS the pixel loops run as the variant it names, where this CPU runs it.
+void tst_Canvas::initTestCase()
+{
+    const QByteArray named = qgetenv("PLENK_VECTORS");
+    if (named.isEmpty())
+        return;
+    const auto variant =
+        std::find_if(Vectors::Variants.begin(), Vectors::Variants.end(),
+                     [&](Vectors::TVariant v) { return Vectors::Name(v) == named.constData(); });
+    QVERIFY2(variant != Vectors::Variants.end(), "PLENK_VECTORS names no variant");
+    if (!Vectors::Runs(*variant))
+        QSKIP("this CPU does not run the variant PLENK_VECTORS names");
+    QCOMPARE(Vectors::Active(), *variant);
+    qInfo("pixel loops as %s", named.constData());
+}
 
 void tst_Canvas::newAttributes()
 {
@@ -254,14 +264,6 @@ void tst_Canvas::penPosition()
     f.Canvas.Pen().SetStyle(psClear);
     f.Canvas.LineTo(12, 3);
     QCOMPARE(f.Canvas.PenPos(), (TPoint{12, 3}));
-}
-
-// The pen mode formulas, P the pen colour and S the pixel, as the program documents them.
-static TPixel ModeResult(TPenMode mode, TPixel P, TPixel S)
-{
-    const TPixel table[16] = {0,      ~0u,    S,     ~S,       P,     ~P,       ~P | S, ~P & S,
-                              P | ~S, P & ~S, P | S, ~(P | S), P & S, ~(P & S), P ^ S,  ~(P ^ S)};
-    return (table[int(mode)] & 0xFFFFFF) | 0xFF000000;
 }
 
 void tst_Canvas::penModes_data()

@@ -117,6 +117,7 @@ private slots:
 
     void clear_data();
     void clear();
+    void clearWithoutASurfaceDoesNothing();
     void showImageChangesNeitherSurfaceNorStatus();
 
     void systemRepaintRestoresOnlyImageFigures();
@@ -545,6 +546,20 @@ void tst_Windows::clear()
     QVERIFY(surface.Brush() == brush);
     QVERIFY(surface.Pen() == pen);
     QCOMPARE(surface.PenPos(), (TPoint{7, 8}));
+}
+
+// A drawing window that was never handed a surface: Clear, the one handler
+// that can go without one, does nothing (and reports nothing).
+void tst_Windows::clearWithoutASurfaceDoesNothing()
+{
+    QWidget image;
+    auto* draw = TForm::Create<TfrmDraw>(nullptr, image);
+    draw->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(draw));
+    QVERIFY(!draw->CurrentCanvas());
+    ClickControl(draw->Button1);
+    QVERIFY(!draw->CurrentCanvas());
+    draw->Free();
 }
 
 void tst_Windows::showImageChangesNeitherSurfaceNorStatus()
