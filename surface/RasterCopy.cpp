@@ -1,5 +1,6 @@
 // Copies: a picture at its own size, and stretched or mirrored into a rectangle.
 
+#include "ExactArithmetic.h"
 #include "Raster.h"
 #include "RasterKernels.h"
 

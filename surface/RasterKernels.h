@@ -1,7 +1,7 @@
 #pragma once
-// What the raster sources share: the sixteen pen modes as compile-time kernels, row access
-// and exact division. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it, which
-// compile their pixel loops once per vector variant (Vectors.h).
+// What the raster sources share: the sixteen pen modes as compile-time kernels and row
+// access. Only RasterFill.cpp, RasterLine.cpp and RasterCopy.cpp include it, which compile
+// their pixel loops once per vector variant (Vectors.h).
 
 #include "Raster.h"
 
@@ -13,13 +13,6 @@
 #include <type_traits>
 
 namespace Raster {
-
-// Clipping lines and stretching pictures multiplies coordinate spans past 64 bits: a line from
-// INT32_MIN to INT32_MAX spans 2^32 on each axis, and solving its steps for the clip bounds
-// takes 2 * span * span, up to 2^65; a stretched picture's source index takes a target span
-// of up to 2^33 times a picture side of up to 2^31. A double would round them.
-__extension__ using TInt128 = __int128;
-__extension__ using TUInt128 = unsigned __int128;
 
 inline constexpr TPixel Alpha = 0xFF000000u;
 
@@ -127,35 +120,6 @@ void SolidRow(TPixel* p, qsizetype n, TPixel P)
         for (qsizetype i = 0; i < n; ++i)
             p[i] = Combine<M>(P, p[i]);
     }
-}
-
-inline TInt128 FloorQuotient(TInt128 a, TInt128 b) // b > 0
-{
-    const TInt128 q = a / b;
-    return q * b > a ? q - 1 : q;
-}
-
-inline std::int64_t FloorDiv(TInt128 a, TInt128 b) // b > 0, the quotient within 64 bits
-{
-    return std::int64_t(FloorQuotient(a, b));
-}
-
-// floor(a / b) with its remainder, 0 <= Rest < b.
-struct TFloorDivision
-{
-    TInt128 Quotient;
-    std::int64_t Rest;
-};
-
-inline TFloorDivision FloorDivide(TInt128 a, std::int64_t b) // b > 0
-{
-    const TInt128 q = FloorQuotient(a, b);
-    return {q, std::int64_t(a - q * b)};
-}
-
-inline std::int64_t CeilDiv(TInt128 a, TInt128 b) // b > 0
-{
-    return -FloorDiv(-a, b);
 }
 
 } // namespace Raster

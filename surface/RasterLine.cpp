@@ -1,6 +1,7 @@
 // Lines: dash patterns, thin Bresenham lines and wide round-capped ones, clipped before
 // any pixel is visited, and the region they touched.
 
+#include "ExactArithmetic.h"
 #include "Raster.h"
 #include "RasterKernels.h"
 
@@ -154,173 +155,7 @@ void ThinLine(const TPixels& pixels, QSize size, TPoint a, TPoint b, Plot plot,
 // (2x+1, 2y+1), the pen's end points and its radius (the width) are all
 // integers: every test of the pixel rule is then exact, and from one row to the
 // next each bound of a row's span moves by a fixed fraction, which is kept as
-// quotient and remainder instead of being divided out again.
-
-// An inclusive range of x, empty while First > Last.
-struct TSpan
-{
-    std::int64_t First = 1;
-    std::int64_t Last = 0;
-    bool Empty() const { return First > Last; }
-    void Cover(const TSpan& other)
-    {
-        if (other.Empty())
-            return;
-        if (Empty()) {
-            *this = other;
-            return;
-        }
-        First = std::min(First, other.First);
-        Last = std::max(Last, other.Last);
-    }
-};
-
-// floor(n / d) for a numerator n that grows by step from one row to the next,
-// its quotient held in TInt.
-template <class TInt>
-class TFloorSteps
-{
-public:
-    TFloorSteps(TInt128 n, std::int64_t d, std::int64_t step) // d > 0
-        : TFloorSteps(FloorDivide(n, d), FloorDivide(step, d), d)
-    {
-    }
-    template <class TOther>
-    explicit TFloorSteps(const TFloorSteps<TOther>& other)
-        : FQuotient(TInt(other.FQuotient))
-        , FRest(other.FRest)
-        , FDivisor(other.FDivisor)
-        , FStepQuotient(other.FStepQuotient)
-        , FStepRest(other.FStepRest)
-    {
-    }
-
-    TInt Value() const { return FQuotient; }
-    // floor((n + c) / d) for a constant c = cq * d + cr, 0 <= cr < d.
-    TInt Plus(TInt cq, std::int64_t cr) const { return FQuotient + cq + (FRest + cr >= FDivisor); }
-    // n + step = (q + stepQ) * d + (rest + stepRest), and 0 <= rest + stepRest < 2d.
-    // Without a branch: whether it carries follows the slope, not a pattern.
-    void Next()
-    {
-        FRest += FStepRest;
-        const bool carry = FRest >= FDivisor;
-        FRest -= carry ? FDivisor : 0;
-        FQuotient += FStepQuotient + carry;
-    }
-    // The largest quotient over the coming rows.
-    TInt128 Reach(int rows) const
-    {
-        return (FQuotient < 0 ? -TInt128(FQuotient) : TInt128(FQuotient)) +
-               TInt128(rows) * (std::abs(FStepQuotient) + 1);
-    }
-
-private:
-    template <class>
-    friend class TFloorSteps;
-
-    TFloorSteps(TFloorDivision start, TFloorDivision step, std::int64_t d)
-        : FQuotient(TInt(start.Quotient))
-        , FRest(start.Rest)
-        , FDivisor(d)
-        , FStepQuotient(std::int64_t(step.Quotient))
-        , FStepRest(step.Rest)
-    {
-    }
-
-    TInt FQuotient;
-    std::int64_t FRest, FDivisor, FStepQuotient, FStepRest;
-};
-
-// The x of each row with lo <= k*x + n <= hi, n growing by delta from one row
-// to the next, clipped to 0 .. lastX. With k == 0 that is every x or none.
-template <class TInt>
-class TLinearSpan
-{
-public:
-    TLinearSpan(std::int64_t k, TInt128 n, std::int64_t delta, TInt128 lo, TInt128 hi,
-                std::int64_t lastX)
-        : FAllOrNothing(k == 0)
-        , FLastX(lastX)
-        // With k < 0 the bounds swap; ceil(m / d) = floor((m + d - 1) / d).
-        , FFirst(k > 0   ? lo - n + k - 1
-                 : k < 0 ? n - hi - k - 1
-                         : lo - n,
-                 Divisor(k), k < 0 ? delta : -delta)
-    {
-        // The last x's numerator lies a constant above the first's (with k == 0,
-        // lo - n <= 0 <= hi - n is asked of the two numerators themselves).
-        const TFloorDivision gap = FloorDivide((hi - lo) - (Divisor(k) - 1), Divisor(k));
-        FGapQuotient = TInt(gap.Quotient);
-        FGapRest = gap.Rest;
-    }
-    template <class TOther>
-    explicit TLinearSpan(const TLinearSpan<TOther>& other)
-        : FAllOrNothing(other.FAllOrNothing)
-        , FLastX(other.FLastX)
-        , FFirst(other.FFirst)
-        , FGapQuotient(TInt(other.FGapQuotient))
-        , FGapRest(other.FGapRest)
-    {
-    }
-
-    // Whether the bounds of the coming rows fit 64 bits, as they do unless the
-    // line reaches far past the image.
-    bool FitsInt64(int rows) const
-    {
-        constexpr TInt128 limit = TInt128(1) << 62;
-        const TInt128 gap = FGapQuotient < 0 ? -TInt128(FGapQuotient) : TInt128(FGapQuotient);
-        return FFirst.Reach(rows) < limit && gap < limit;
-    }
-    TSpan Span() const
-    {
-        const TInt first = FFirst.Value(), last = FFirst.Plus(FGapQuotient, FGapRest);
-        if (FAllOrNothing)
-            return first <= 0 && last >= 0 ? TSpan{0, FLastX} : TSpan{};
-        // Clipped before they narrow the row: an empty range stays empty.
-        return {std::int64_t(std::clamp<TInt>(first, 0, FLastX + 1)),
-                std::int64_t(std::clamp<TInt>(last, -1, FLastX))};
-    }
-    void Next() { FFirst.Next(); }
-
-private:
-    template <class>
-    friend class TLinearSpan;
-
-    static std::int64_t Divisor(std::int64_t k) { return std::max<std::int64_t>(std::abs(k), 1); }
-
-    bool FAllOrNothing;
-    std::int64_t FLastX;
-    TFloorSteps<TInt> FFirst;
-    TInt FGapQuotient;
-    std::int64_t FGapRest;
-};
-
-// The largest r >= 0 with r*r < m, for 0 < m < 2^127. The double's root is
-// within 2^12 of it, one Newton step brings that within one, and the loops
-// settle it exactly.
-TInt128 RootBelow(TInt128 m)
-{
-    const TUInt128 u = TUInt128(m);
-    TUInt128 r = TUInt128(std::sqrt(double(m)));
-    if (r > 0)
-        r = (r + u / r) / 2;
-    while (r > 0 && r * r >= u)
-        --r;
-    while ((r + 1) * (r + 1) < u)
-        ++r;
-    return TInt128(r);
-}
-
-// The same for 0 < m < 2^62, where the double's root is already within one.
-std::int64_t RootBelow(std::int64_t m)
-{
-    std::int64_t r = std::int64_t(std::sqrt(double(m)));
-    while (r > 0 && r * r >= m)
-        --r;
-    while ((r + 1) * (r + 1) < m)
-        ++r;
-    return r;
-}
+// quotient and remainder (TLinearSpan) instead of being divided out again.
 
 // The x of a row inside a disc of radius w around (cx, cy): (2x+1-cx)^2 + ey^2 < w^2,
 // ey the row's centre minus cy.
@@ -415,6 +250,16 @@ void WideSpans(const QImage& image, TPoint a, TPoint b, int width, TRowSpans& sp
 
 // Distance along the pen's segment of a point, clamped to its ends: where a
 // wide line's dash pattern stands at a pixel centre.
+//
+// The one value of the line code in doubles. It is a length along the segment,
+// a projection onto a direction whose length is a square root: exactly, it
+// would cost a 128-bit division and an integer square root per pixel, where
+// the doubles cost two multiplications. They give it to a few millionths of a
+// pixel even with the ends 2^32 apart, so only a pixel centre that close to a
+// dash boundary can take the state of the dash next to it. Nothing else rests
+// on it: which pixels the pen covers is decided exactly (WideSpans), each of
+// them is combined once whatever its dash says, and the same line gives the
+// same positions again, so a NotXor dash still takes itself away.
 class TAlong
 {
 public:

@@ -3,12 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
-TApplication* Application = nullptr;
+TSeam<TApplication*> Application{nullptr};
 
 TApplication::TApplication()
     : FErrorReport(ShowErrorBox)
 {
-    Application = this;
+    Application.Set(this);
     SetErrorHook([this](const QString& message) { ShowException(message); });
 }
 
@@ -16,9 +16,9 @@ TApplication::~TApplication()
 {
     while (!FForms.empty())
         FForms.pop_back();
-    if (Application == this) {
+    if (*Application == this) {
         SetErrorHook({});
-        Application = nullptr;
+        Application.Set(nullptr);
     }
 }
 

@@ -1,23 +1,24 @@
 #include "TGuard.h"
 
 #include "TPresenter.h"
+#include "TSeam.h"
 
 #include <QtDebug>
 #include <exception>
 
 namespace {
 
-TErrorHook& ErrorHook()
+TSeam<TErrorHook>& ErrorHook()
 {
-    static TErrorHook hook;
+    static TSeam<TErrorHook> hook;
     return hook;
 }
 
 void Report(const QString& message) noexcept
 {
     try {
-        if (ErrorHook()) {
-            ErrorHook()(message);
+        if (const TErrorHook& hook = *ErrorHook()) {
+            hook(message);
             return;
         }
     } catch (...) {
@@ -30,7 +31,7 @@ void Report(const QString& message) noexcept
 
 void SetErrorHook(TErrorHook hook)
 {
-    ErrorHook() = std::move(hook);
+    ErrorHook().Set(std::move(hook));
 }
 
 void RunGuarded(const std::function<void()>& handler) noexcept

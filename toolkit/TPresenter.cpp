@@ -26,36 +26,36 @@ int DirectScale(const QWindow& window)
 } // namespace
 
 TPresenter::TBatch::TBatch()
-    : FEnclosing(FOpen)
+    : FEnclosing(*FOpen)
 {
     const int loop = LoopLevel();
-    FOpen = {loop, FOpen.Loop == loop ? FOpen.Depth + 1 : 1};
+    FOpen.Set({loop, FOpen->Loop == loop ? FOpen->Depth + 1 : 1});
 }
 
 TPresenter::TBatch::~TBatch()
 {
-    const bool outermost = FOpen.Depth == 1;
-    FOpen = FEnclosing;
+    const bool outermost = FOpen->Depth == 1;
+    FOpen.Set(FEnclosing);
     if (outermost)
         ShowWaiting();
 }
 
 bool TPresenter::TBatch::Open()
 {
-    return FOpen.Depth > 0 && FOpen.Loop == LoopLevel();
+    return FOpen->Depth > 0 && FOpen->Loop == LoopLevel();
 }
 
 void TPresenter::TBatch::ShowWaiting()
 {
     // Showing adds no changes, so the list stays as it is until cleared.
-    for (TPresenter* presenter : FWaiting)
+    for (TPresenter* presenter : *FWaiting)
         presenter->ShowPending();
     // The forms share the connection: the first flush sends them all.
-    for (TPresenter* presenter : FWaiting) {
+    for (TPresenter* presenter : *FWaiting) {
         if (presenter->FTransport)
             presenter->FTransport->Flush();
     }
-    FWaiting.clear();
+    FWaiting.Change().clear();
 }
 
 TPresenter::TPresenter(QWidget& form, const QImage& surface)
@@ -68,13 +68,13 @@ TPresenter::TPresenter(QWidget& form, const QImage& surface)
 
 TPresenter::~TPresenter()
 {
-    std::erase(TBatch::FWaiting, this);
+    std::erase(TBatch::FWaiting.Change(), this);
 }
 
 void TPresenter::Changed(QWidget* control, const QRegion& region)
 {
     if (FPending.empty())
-        TBatch::FWaiting.push_back(this);
+        TBatch::FWaiting.Change().push_back(this);
     FPending.push_back({control, region});
     if (!TBatch::Open())
         TBatch::ShowWaiting();

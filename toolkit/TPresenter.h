@@ -2,6 +2,8 @@
 
 #include "TQtPresenter.h"
 
+#include <TSeam.h>
+
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -55,8 +57,8 @@ public:
         static bool Open();
         static void ShowWaiting();
 
-        static inline TOpen FOpen{0, 0};
-        static inline std::vector<TPresenter*> FWaiting;
+        static inline TSeam<TOpen> FOpen{{0, 0}};
+        static inline TSeam<std::vector<TPresenter*>> FWaiting;
         TOpen FEnclosing;
     };
 

@@ -27,7 +27,7 @@ void TTimer::Trigger()
 
 void TTimer::Restart()
 {
-    if (FEnabled && !FHandDriven)
+    if (FEnabled && !*FHandDriven)
         FTimer.start();
     else
         FTimer.stop();

@@ -254,6 +254,13 @@ QImage TXServer::Grab(const QRect& rect) const
     return image;
 }
 
+QString TXServer::ShownDifference(const QRect& rect, const QImage& expected) const
+{
+    QImage shown;
+    E2E::WaitFor([&] { return (shown = Grab(rect)) == expected; }, 10000);
+    return FirstDifference(shown, expected);
+}
+
 TXServer::TWindowId TXServer::ShowCover(const QRect& rect)
 {
     XSetWindowAttributes attributes{};

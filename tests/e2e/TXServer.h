@@ -67,6 +67,9 @@ public:
     // The screen's pixels in that rectangle, as RGB32 whatever the screen's
     // depth: each channel scaled to 8 bits.
     QImage Grab(const QRect& rect) const;
+    // How the screen's pixels in that rectangle differ from `expected` (FirstDifference) once
+    // they are the same or 10 seconds have passed: empty when they came to be the same.
+    QString ShownDifference(const QRect& rect, const QImage& expected) const;
 
     // A plain window of our own, shown over everything, and hidden again.
     TWindowId ShowCover(const QRect& rect);

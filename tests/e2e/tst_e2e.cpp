@@ -93,15 +93,8 @@ void tst_E2E::ClickTab(TfrmDraw::TPage page)
 
 void tst_E2E::ExpectOutput(const QImage& expected)
 {
-    const QRect client(FOutputRect.topLeft(), expected.size());
-    QImage shown;
-    const bool same = WaitFor(
-        [&] {
-            shown = FX.Grab(client);
-            return shown == expected;
-        },
-        10000);
-    QVERIFY2(same, qPrintable(FirstDifference(shown, expected)));
+    QCOMPARE(FX.ShownDifference(QRect(FOutputRect.topLeft(), expected.size()), expected),
+             QString());
 }
 
 void tst_E2E::windowsWhereTheLayoutsPutThem()

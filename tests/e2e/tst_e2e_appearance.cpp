@@ -113,13 +113,13 @@ void tst_E2EAppearance::notXorFromTheModeListRestoresTheSecondTime()
     expected.Pen().SetMode(pmNotXor);
     expected.Rectangle(40, 50, 220, 190);
 
+    const QRect output = FX.Geometry(FWindows.Output);
+    // The first rectangle is the NotXor outline,
     Drag({40, 50}, {220, 190});
-    QVERIFY2(WaitFor([&] { return Output() == once; }, 10000),
-             "the first rectangle is not the NotXor outline");
-
+    QCOMPARE(FX.ShownDifference(output, once), QString());
+    // and the second gives back the pixels.
     Drag({40, 50}, {220, 190});
-    QVERIFY2(WaitFor([&] { return Output() == before; }, 10000),
-             "the second rectangle did not restore the pixels");
+    QCOMPARE(FX.ShownDifference(output, before), QString());
 }
 
 QTEST_GUILESS_MAIN(tst_E2EAppearance)

@@ -79,8 +79,7 @@ void tst_E2EDepth::ExpectDrawnOn()
     QVERIFY2(WaitFor([&] { return (windows = FindPlenk(FX)).has_value(); }),
              "the three windows did not appear");
     const QRect output = FX.Geometry(windows->Output);
-    QVERIFY2(WaitFor([&] { return FX.Grab(output) == White(output.size()); }, 10000),
-             "the output window is not white");
+    QCOMPARE(FX.ShownDifference(output, White(output.size())), QString());
 
     // The Point page is in front: a click draws one black pixel where it is released.
     const QPoint point(100, 80);
@@ -88,9 +87,7 @@ void tst_E2EDepth::ExpectDrawnOn()
     FX.MoveTo(Aside);
     QImage expected = White(output.size());
     expected.setPixel(point, qRgb(0, 0, 0));
-    QImage shown;
-    QVERIFY2(WaitFor([&] { return (shown = FX.Grab(output)) == expected; }, 10000),
-             qPrintable(FirstDifference(shown, expected)));
+    QCOMPARE(FX.ShownDifference(output, expected), QString());
 
     FX.RequestClose(windows->Output);
     QVERIFY2(FProgram.waitForFinished(30000), "closing the output window did not end it");

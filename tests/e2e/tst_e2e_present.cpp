@@ -437,7 +437,7 @@ void tst_E2EPresent::imageInAScrollAreaShowsAtOnce()
     const QImage picture = form->Image->Picture()->Image();
     const QImage expected = Blocks(picture.copy(QRect(QPoint(50, 40), view.size())), Scale());
     const QImage viewShown = shown.copy(QRect(view.topLeft() * Scale(), view.size() * Scale()));
-    QVERIFY2(viewShown == expected, qPrintable(FirstDifference(viewShown, expected)));
+    QCOMPARE(FirstDifference(viewShown, expected), QString());
 }
 
 // A handler that runs inside another sends nothing; the outermost one's end

@@ -14,7 +14,6 @@
 
 using E2E::Aside;
 using E2E::BetweenClicks;
-using E2E::WaitFor;
 
 namespace {
 
@@ -96,10 +95,9 @@ void tst_E2ERubberBand::DragAround(QPoint from, QPoint to)
 
 void tst_E2ERubberBand::Expect(const QImage& expected, const char* what)
 {
-    QImage shown;
-    const bool same = WaitFor([&] { return (shown = Output()) == expected; }, 10000);
-    QVERIFY2(same, qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") +
-                              FirstDifference(shown, expected)));
+    const QString difference = FX.ShownDifference(FX.Geometry(FWindows.Output), expected);
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") + difference));
 }
 
 void tst_E2ERubberBand::feedbackFollowsThePointerAndLeavesOnlyTheRectangle()

@@ -362,10 +362,9 @@ void tst_E2EScenes::ClearSurface()
 
 void tst_E2EScenes::ExpectOutput(const QImage& expected, const char* what)
 {
-    QImage shown;
-    const bool same = WaitFor([&] { return (shown = Output()) == expected; }, 10000);
-    QVERIFY2(same, qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") +
-                              FirstDifference(shown, expected)));
+    const QString difference = FX.ShownDifference(FX.Geometry(FWindows.Output), expected);
+    QVERIFY2(difference.isEmpty(),
+             qPrintable(QString::fromUtf8(what) + QStringLiteral(": ") + difference));
 }
 
 void tst_E2EScenes::Photograph(const QString& name)

@@ -138,14 +138,7 @@ void tst_E2EWiggle::Click(QPoint screen)
 
 void tst_E2EWiggle::ExpectOutput(const QImage& expected)
 {
-    QImage shown;
-    const bool same = WaitFor(
-        [&] {
-            shown = Output();
-            return shown == expected;
-        },
-        10000);
-    QVERIFY2(same, "the output window does not show the expected surface");
+    QCOMPARE(FX.ShownDifference(OutputClient(), expected), QString());
 }
 
 // At the first interval, 100 ms, the figure moves 10 pixels every 200 ms.
@@ -169,7 +162,7 @@ void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
     ExpectOutput(FBefore);
     // Stopped for good: nothing comes back.
     QThread::msleep(500);
-    QCOMPARE(Output(), FBefore);
+    QCOMPARE(FirstDifference(Output(), FBefore), QString());
 }
 
 // At interval 0 the steps run as fast as the event loop allows; the screen

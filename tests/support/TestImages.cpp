@@ -3,22 +3,53 @@
 #include <QBuffer>
 #include <QColor>
 
+namespace {
+
+QString Colour(QRgb pixel, bool withAlpha)
+{
+    return withAlpha ? QStringLiteral("%1").arg(pixel, 8, 16, QLatin1Char('0'))
+                     : QStringLiteral("%1").arg(pixel & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+QString SizeText(QSize size)
+{
+    return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
 QString FirstDifference(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size())
-        return QStringLiteral("size differs");
+        return QStringLiteral("size %1 instead of %2")
+            .arg(SizeText(actual.size()), SizeText(expected.size()));
     // Far quicker than the walk below, and never equal where a pixel differs.
     if (actual == expected)
         return {};
+    QPoint first(-1, -1);
+    QRect bounds;
+    qsizetype count = 0;
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("first difference at %1,%2: %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
+            if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                if (count++ == 0)
+                    first = {x, y};
+                bounds |= QRect(x, y, 1, 1);
+            }
+    if (count == 0)
+        return {};
+    const QRgb is = actual.pixel(first), was = expected.pixel(first);
+    // The alpha only where it is what differs.
+    const bool withAlpha = (is & 0xFFFFFF) == (was & 0xFFFFFF);
+    return QStringLiteral(
+               "first difference at %1,%2: %3 instead of %4; %5 pixels differ, in %6,%7 %8")
+        .arg(first.x())
+        .arg(first.y())
+        .arg(Colour(is, withAlpha), Colour(was, withAlpha))
+        .arg(count)
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(SizeText(bounds.size()));
 }
 
 QImage Filled(QSize size, TColor colour)
@@ -83,4 +114,28 @@ QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked)
 QRect Ink(const QImage& image)
 {
     return Bounds(image.rect(), [&](QPoint p) { return (image.pixel(p) & 0xFFFFFF) != 0xFFFFFF; });
+}
+
+QRect Extent(const QImage& image, QRgb background)
+{
+    return Bounds(image.rect(), [&](QPoint p) { return image.pixel(p) != background; });
+}
+
+QRegion Changes(const QImage& before, const QImage& after)
+{
+    QRegion region;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                region += QRect(x, y, 1, 1);
+    return region;
+}
+
+int CountPixels(const QImage& image, QRgb value)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == value;
+    return n;
 }

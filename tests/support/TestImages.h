@@ -1,16 +1,19 @@
 #pragma once
-// Images that the window and end-to-end tests build their expectations from,
-// and how they compare them.
+// Images that the tests build their expectations from, and how they compare them: over
+// the surface alone, for every room's tests.
 
 #include <TGraphics.h>
 
 #include <QByteArray>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <functional>
 
-// Where two images of one size first differ, as a message; empty when they are the same.
+// How two images differ, for a test to say: their sizes, or where they first differ, with
+// both colours, how many pixels differ and the box around them. Empty when they are the same,
+// so that QCOMPARE(FirstDifference(actual, expected), QString()) compares two images.
 QString FirstDifference(const QImage& actual, const QImage& expected);
 
 QImage Filled(QSize size, TColor colour);
@@ -27,3 +30,9 @@ QByteArray TruncatedJpeg();
 QRect Bounds(const QRect& area, const std::function<bool(QPoint)>& marked);
 // The smallest rectangle around the pixels that are not white.
 QRect Ink(const QImage& image);
+// The smallest rectangle around the pixels that are not `background`.
+QRect Extent(const QImage& image, QRgb background);
+// The pixels in which two images of one size differ.
+QRegion Changes(const QImage& before, const QImage& after);
+// How many pixels are `value`.
+int CountPixels(const QImage& image, QRgb value);

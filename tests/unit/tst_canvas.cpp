@@ -19,43 +19,6 @@ namespace {
 
 using TPixel = QRgb;
 
-QImage Surface(int w, int h, TPixel fill = 0xFFFFFFFF)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(fill);
-    return image;
-}
-
-// Pixels that differ between two images of the same size.
-QRegion Changes(const QImage& a, const QImage& b)
-{
-    QRegion region;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                region += QRect(x, y, 1, 1);
-    return region;
-}
-
-int CountPixels(const QImage& image, TPixel value)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == value;
-    return n;
-}
-
-QRect Extent(const QImage& image, TPixel background)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 // What Qt itself draws for text in a surface's font: the line box's top-left at
 // topLeft, without antialiasing, clipped to clip unless that is null.
 QImage QtText(QImage image, const TFont& font, QPoint topLeft, const QString& text,
@@ -140,6 +103,7 @@ private slots:
     void penPosition();
     void penModes_data();
     void penModes();
+    void copyingOperationsIgnorePenMode_data();
     void copyingOperationsIgnorePenMode();
     void rectangleCombinesPatternInEveryMode_data();
     void rectangleCombinesPatternInEveryMode();
@@ -152,6 +116,7 @@ private slots:
     void linePixels();
     void clippingKeepsLinePixels_data();
     void clippingKeepsLinePixels();
+    void widePenThickness_data();
     void widePenThickness();
     void widePenCoversCentresWithinHalfWidth_data();
     void widePenCoversCentresWithinHalfWidth();
@@ -176,7 +141,10 @@ private slots:
     void textIsDrawnAsTyped_data();
     void textIsDrawnAsTyped();
     void extremeCoordinates();
+    void reportedRegionCoversChanges_data();
     void reportedRegionCoversChanges();
+    void outlinesReportTheirStrips();
+    void rectangleReportsExactlyItsPixels_data();
     void rectangleReportsExactlyItsPixels();
 };
 
@@ -248,7 +216,7 @@ void tst_Canvas::settingSameValueChangesNothing()
 
 void tst_Canvas::penPosition()
 {
-    TFixture f(Surface(20, 20));
+    TFixture f(White({20, 20}));
     TBitmap bitmap;
     bitmap.SetSize(3, 3);
     f.Canvas.MoveTo(-5, 7);
@@ -286,10 +254,9 @@ void tst_Canvas::penModes()
     QFETCH(uint, pixel);
     const auto m = TPenMode(mode);
     const TPixel expected = ModeResult(m, pen, pixel);
-    const TPixel background = pixel | 0xFF000000;
 
     const auto check = [&](const char* what, auto draw, QPoint at) {
-        TFixture f(Surface(12, 12, background));
+        TFixture f(Filled({12, 12}, pixel));
         f.Canvas.Pen().SetColor(pen);
         f.Canvas.Pen().SetMode(m);
         f.Canvas.Brush().SetColor(pen);
@@ -311,29 +278,35 @@ void tst_Canvas::penModes()
     check("Rectangle interior", [](TCanvas& c) { c.Rectangle(1, 1, 10, 10); }, {5, 5});
 }
 
+void tst_Canvas::copyingOperationsIgnorePenMode_data()
+{
+    QTest::addColumn<int>("mode");
+    for (int m = 0; m < 16; ++m)
+        QTest::newRow(PenModeNames[m].data()) << m;
+}
+
 void tst_Canvas::copyingOperationsIgnorePenMode()
 {
+    QFETCH(int, mode);
     TBitmap picture;
     picture.SetSize(4, 4);
     picture.Canvas().Brush().SetColor(0x3366CC);
     picture.Canvas().FillRect({0, 0, 4, 4});
 
-    for (int m = 0; m < 16; ++m) {
-        TFixture f(Surface(40, 20, 0xFF808080));
-        f.Canvas.Pen().SetMode(TPenMode(m));
-        f.Canvas.Brush().SetColor(0x00FF00);
-        f.Canvas.FillRect({0, 0, 4, 4});
-        f.Canvas.Draw(5, 0, &picture);
-        f.Canvas.StretchDraw({10, 0, 18, 8}, &picture);
-        f.Canvas.Font().SetColor(0xFF0000);
-        f.Canvas.TextOut(20, 0, QStringLiteral("M"));
-        QCOMPARE(f.Image.pixel(1, 1), 0xFF00FF00u);
-        QCOMPARE(f.Image.pixel(6, 1), 0xFF3366CCu);
-        QCOMPARE(f.Image.pixel(15, 5), 0xFF3366CCu);
-        QVERIFY2(CountPixels(f.Image, 0xFFFF0000) > 0, PenModeNames[m].data());
-        QCOMPARE(CountPixels(f.Image, 0xFFFF0000) + CountPixels(f.Image, 0xFF808080),
-                 40 * 20 - 16 - 16 - 64);
-    }
+    TFixture f(Filled({40, 20}, 0x808080));
+    f.Canvas.Pen().SetMode(TPenMode(mode));
+    f.Canvas.Brush().SetColor(0x00FF00);
+    f.Canvas.FillRect({0, 0, 4, 4});
+    f.Canvas.Draw(5, 0, &picture);
+    f.Canvas.StretchDraw({10, 0, 18, 8}, &picture);
+    f.Canvas.Font().SetColor(0xFF0000);
+    f.Canvas.TextOut(20, 0, QStringLiteral("M"));
+    QCOMPARE(f.Image.pixel(1, 1), 0xFF00FF00u);
+    QCOMPARE(f.Image.pixel(6, 1), 0xFF3366CCu);
+    QCOMPARE(f.Image.pixel(15, 5), 0xFF3366CCu);
+    QVERIFY(CountPixels(f.Image, 0xFFFF0000) > 0);
+    QCOMPARE(CountPixels(f.Image, 0xFFFF0000) + CountPixels(f.Image, 0xFF808080),
+             40 * 20 - 16 - 16 - 64);
 }
 
 void tst_Canvas::rectangleCombinesPatternInEveryMode_data()
@@ -367,7 +340,7 @@ void tst_Canvas::rectangleCombinesPatternInEveryMode()
             const TPixel source = outline ? pen : pattern.pixel(x % 5, y % 3);
             expected.setPixel(x, y, ModeResult(m, source, before.pixel(x, y)));
         }
-    QCOMPARE(f.Image, expected);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 // Rows of every figure with every pen style and width, times the given modes.
@@ -408,7 +381,7 @@ void tst_Canvas::inversionRestores()
     f.Canvas.Brush().SetColor(0x0F0F0F);
     Figures()[figure].Draw(f.Canvas);
     Figures()[figure].Draw(f.Canvas);
-    QCOMPARE(Changes(before, f.Image), QRegion());
+    QCOMPARE(FirstDifference(f.Image, before), QString());
 }
 
 void tst_Canvas::noPixelCombinedTwice_data()
@@ -425,7 +398,7 @@ void tst_Canvas::noPixelCombinedTwice()
     QFETCH(int, style);
     QFETCH(int, width);
     const auto cover = [&](TPenMode m) {
-        TFixture f(Surface(60, 60));
+        TFixture f(White({60, 60}));
         f.Canvas.Pen().SetColor(clBlack);
         f.Canvas.Pen().SetMode(m);
         f.Canvas.Pen().SetStyle(TPenStyle(style));
@@ -434,7 +407,7 @@ void tst_Canvas::noPixelCombinedTwice()
         Figures()[figure].Draw(f.Canvas);
         return f.Image;
     };
-    QCOMPARE(Changes(cover(TPenMode(mode)), cover(pmCopy)), QRegion());
+    QCOMPARE(FirstDifference(cover(TPenMode(mode)), cover(pmCopy)), QString());
 }
 
 void tst_Canvas::thinPenIsOnePixelWide_data()
@@ -449,7 +422,7 @@ void tst_Canvas::thinPenIsOnePixelWide_data()
 void tst_Canvas::thinPenIsOnePixelWide()
 {
     QFETCH(int, width);
-    TFixture f(Surface(30, 30));
+    TFixture f(White({30, 30}));
     f.Canvas.Pen().SetWidth(width);
     f.Canvas.MoveTo(2, 10);
     f.Canvas.LineTo(25, 10);
@@ -457,22 +430,24 @@ void tst_Canvas::thinPenIsOnePixelWide()
     f.Canvas.MoveTo(5, 2);
     f.Canvas.LineTo(5, 7);
     QCOMPARE(CountPixels(f.Image, 0xFF000000), 24 + 6);
+    QImage expected = f.Image.copy();
+    for (int x = 0; x < 30; ++x)
+        expected.setPixel(x, 29 - x, 0xFF000000);
     f.Canvas.MoveTo(0, 29);
     f.Canvas.LineTo(29, 0);
-    for (int x = 0; x < 30; ++x)
-        QCOMPARE(f.Image.pixel(x, 29 - x), 0xFF000000u);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 void tst_Canvas::linePixels()
 {
     // Bresenham steps, halves rounded away from the start.
-    TFixture f(Surface(8, 8));
+    TFixture f(White({8, 8}));
     f.Canvas.MoveTo(0, 0);
     f.Canvas.LineTo(4, 2);
-    QImage expected = Surface(8, 8);
+    QImage expected = White({8, 8});
     for (QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(2, 1), QPoint(3, 2), QPoint(4, 2)})
         expected.setPixel(p, 0xFF000000);
-    QCOMPARE(f.Image, expected);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 void tst_Canvas::clippingKeepsLinePixels_data()
@@ -494,7 +469,7 @@ void tst_Canvas::clippingKeepsLinePixels()
     QFETCH(QPoint, to);
     QFETCH(int, width);
     const QPoint shift(100, 100);
-    TFixture small(Surface(40, 30)), large(Surface(240, 230));
+    TFixture small(White({40, 30})), large(White({240, 230}));
     for (TFixture* f : {&small, &large}) {
         const QPoint d = f == &large ? shift : QPoint();
         f->Canvas.Pen().SetWidth(width);
@@ -503,25 +478,32 @@ void tst_Canvas::clippingKeepsLinePixels()
         f->Canvas.LineTo(to.x() + d.x(), to.y() + d.y());
     }
     QVERIFY(CountPixels(small.Image, 0xFF000000) > 0);
-    QCOMPARE(small.Image, large.Image.copy(QRect(shift, small.Image.size())));
+    QCOMPARE(FirstDifference(small.Image, large.Image.copy(QRect(shift, small.Image.size()))),
+             QString());
+}
+
+void tst_Canvas::widePenThickness_data()
+{
+    QTest::addColumn<int>("width");
+    for (int width : {2, 3, 5, 8})
+        QTest::addRow("w%d", width) << width;
 }
 
 void tst_Canvas::widePenThickness()
 {
-    for (int width : {2, 3, 5, 8}) {
-        TFixture f(Surface(60, 60));
-        f.Canvas.Pen().SetWidth(width);
-        f.Canvas.MoveTo(10, 30);
-        f.Canvas.LineTo(50, 30);
-        const QRect extent = Extent(f.Image, 0xFFFFFFFF);
-        QCOMPARE(extent.height(), width);
-        QVERIFY(extent.contains(10, 30) && extent.contains(50, 30));
-        // Round caps: the ends reach about half the width beyond the points.
-        QVERIFY(qAbs(extent.left() - (10 - width / 2)) <= 1);
-        QVERIFY(qAbs(extent.right() - (50 + width / 2)) <= 1);
-        QCOMPARE(f.Image.pixel(30, 30 - width / 2), 0xFF000000u);
-        QCOMPARE(f.Image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
-    }
+    QFETCH(int, width);
+    TFixture f(White({60, 60}));
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.MoveTo(10, 30);
+    f.Canvas.LineTo(50, 30);
+    const QRect extent = Extent(f.Image, 0xFFFFFFFF);
+    QCOMPARE(extent.height(), width);
+    QVERIFY(extent.contains(10, 30) && extent.contains(50, 30));
+    // Round caps: the ends reach about half the width beyond the points.
+    QVERIFY(qAbs(extent.left() - (10 - width / 2)) <= 1);
+    QVERIFY(qAbs(extent.right() - (50 + width / 2)) <= 1);
+    QCOMPARE(f.Image.pixel(30, 30 - width / 2), 0xFF000000u);
+    QCOMPARE(f.Image.pixel(30, 30 - width / 2 - 1), 0xFFFFFFFFu);
 }
 
 // Whether the centre of pixel (x, y) lies closer than width/2 to the segment a-b,
@@ -576,7 +558,7 @@ void tst_Canvas::widePenCoversCentresWithinHalfWidth()
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(int, width);
-    QImage expected = Surface(size.width(), size.height());
+    QImage expected = White(size);
     bool exact = true;
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
@@ -585,11 +567,11 @@ void tst_Canvas::widePenCoversCentresWithinHalfWidth()
     QVERIFY(exact);
     QVERIFY(CountPixels(expected, 0xFF000000u) > 0);
 
-    TFixture f(Surface(size.width(), size.height()));
+    TFixture f(White(size));
     f.Canvas.Pen().SetWidth(width);
     f.Canvas.MoveTo(from.x(), from.y());
     f.Canvas.LineTo(to.x(), to.y());
-    QCOMPARE(f.Image, expected);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 void tst_Canvas::rectangleCoverage_data()
@@ -608,7 +590,7 @@ void tst_Canvas::rectangleCoverage()
     QFETCH(QRect, corners);
     QFETCH(int, width);
     QFETCH(bool, reversed);
-    TFixture f(Surface(60, 60));
+    TFixture f(White({60, 60}));
     f.Canvas.Pen().SetWidth(width);
     f.Canvas.Pen().SetColor(0xFF0000);
     f.Canvas.Brush().SetColor(0x0000FF);
@@ -621,10 +603,13 @@ void tst_Canvas::rectangleCoverage()
     QCOMPARE(Extent(f.Image, 0xFFFFFFFF), corners);
     const int w = qMax(width, 1);
     const QRect inside = corners.adjusted(w, w, -w, -w);
-    for (int y = corners.top(); y <= corners.bottom(); ++y)
-        for (int x = corners.left(); x <= corners.right(); ++x)
-            QCOMPARE(f.Image.pixel(x, y),
-                     inside.isValid() && inside.contains(x, y) ? 0xFF0000FFu : 0xFFFF0000u);
+    QImage expected = White({60, 60});
+    QPainter painter(&expected);
+    painter.fillRect(corners, QColor(0xFF0000));
+    if (inside.isValid())
+        painter.fillRect(inside, QColor(0x0000FF));
+    painter.end();
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 void tst_Canvas::penStyles_data()
@@ -644,7 +629,7 @@ void tst_Canvas::penStyles()
     QFETCH(int, width);
     QFETCH(double, inkShare);
     constexpr int length = 960; // a whole number of every pattern's period at both widths
-    TFixture f(Surface(length + 20, 20));
+    TFixture f(White({length + 20, 20}));
     f.Canvas.Pen().SetStyle(TPenStyle(style));
     f.Canvas.Pen().SetWidth(width);
     f.Canvas.MoveTo(10, 10);
@@ -654,7 +639,7 @@ void tst_Canvas::penStyles()
     QVERIFY2(qAbs(ink - inkShare * length * width) <= 2 * width * width,
              qPrintable(QString::number(ink)));
 
-    TFixture r(Surface(200, 200));
+    TFixture r(White({200, 200}));
     r.Canvas.Pen().SetStyle(TPenStyle(style));
     r.Canvas.Pen().SetWidth(width);
     r.Canvas.Brush().SetStyle(bsClear);
@@ -836,7 +821,7 @@ void tst_Canvas::denseStylesThinOut()
 {
     int previous = 64 + 1;
     for (int s = int(bsDense1); s <= int(bsDense7); ++s) {
-        TFixture f(Surface(8, 8));
+        TFixture f(White({8, 8}));
         f.Canvas.Brush().SetColor(clBlack);
         f.Canvas.Brush().SetStyle(TBrushStyle(s));
         f.Canvas.FillRect({0, 0, 8, 8});
@@ -858,13 +843,14 @@ void tst_Canvas::patternBitmap()
     QVERIFY(brush.HasPattern());
 
     pattern.Canvas().PlotPoint(0, 0); // the brush holds its own copy
-    TFixture f(Surface(9, 6, 0xFF00FF00));
+    TFixture f(Filled({9, 6}, 0x00FF00));
     f.Canvas.Brush().Assign(brush);
     f.Canvas.FillRect({1, 1, 9, 6});
+    QImage expected = Filled({9, 6}, 0x00FF00);
     for (int y = 1; y < 6; ++y)
         for (int x = 1; x < 9; ++x)
-            QCOMPARE(f.Image.pixel(x, y), (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
-    QCOMPARE(f.Image.pixel(0, 0), 0xFF00FF00u);
+            expected.setPixel(x, y, (x % 3 == 1 && y % 2 == 1) ? 0xFF000000u : 0xFFFFFFFFu);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 
     brush.SetStyle(bsSolid);
     QVERIFY(brush.HasPattern());
@@ -893,7 +879,7 @@ void tst_Canvas::stretchDraw()
     picture.SetImage(source);
 
     const auto stretched = [&](TRect r) {
-        TFixture f(Surface(20, 20));
+        TFixture f(White({20, 20}));
         f.Canvas.StretchDraw(r, &picture);
         return f.Image;
     };
@@ -920,15 +906,15 @@ void tst_Canvas::stretchDraw()
     // Exactly the picture's size: the same pixels as Draw.
     const QImage noise = Noise(7, 5, 11);
     picture.SetImage(noise);
-    TFixture drawn(Surface(20, 20));
+    TFixture drawn(White({20, 20}));
     drawn.Canvas.Draw(3, 4, &picture);
-    QCOMPARE(stretched({3, 4, 10, 9}), drawn.Image);
+    QCOMPARE(FirstDifference(stretched({3, 4, 10, 9}), drawn.Image), QString());
 }
 
 void tst_Canvas::drawAndStretchSkipEmptyBitmaps()
 {
     TBitmap empty;
-    TFixture f(Surface(10, 10));
+    TFixture f(White({10, 10}));
     f.Canvas.Draw(0, 0, &empty);
     f.Canvas.Draw(0, 0, nullptr);
     f.Canvas.StretchDraw({0, 0, 10, 10}, &empty);
@@ -955,10 +941,13 @@ void tst_Canvas::textOut()
     QVERIFY(changed.boundingRect().top() >= 8);
     QVERIFY(changed.boundingRect().bottom() < 8 + metrics.height());
     QVERIFY(changed.boundingRect().top() < 8 + metrics.ascent());
-    for (const QRect& r : changed) // glyph pixels in the font colour, nothing else painted
-        for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x)
-                QCOMPARE(f.Image.pixel(x, y), 0xFF0000FFu);
+    // Glyph pixels in the font colour, nothing else painted.
+    QImage expected = before;
+    QPainter painter(&expected);
+    for (const QRect& r : changed)
+        painter.fillRect(r, QColor(0x0000FF));
+    painter.end();
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
 }
 
 void tst_Canvas::textOutMatchesQt_data()
@@ -1000,7 +989,7 @@ void tst_Canvas::textOutMatchesQt()
     f.Canvas.Brush().SetColor(0x00FF00);
     f.Canvas.Pen().SetMode(pmXor);
     f.Canvas.TextOut(at.x(), at.y(), text);
-    QCOMPARE(f.Image, QtText(before, font, at, text));
+    QCOMPARE(FirstDifference(f.Image, QtText(before, font, at, text)), QString());
     QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
 }
 
@@ -1020,7 +1009,7 @@ void tst_Canvas::textRectAlignment()
     QFETCH(int, h);
     QFETCH(int, v);
     const QRect box(20, 10, 160, 80);
-    TFixture f(Surface(200, 100));
+    TFixture f(White({200, 100}));
     f.Canvas.Font().SetHeight(16);
     f.Canvas.TextRect({box.left(), box.top(), box.right() + 1, box.bottom() + 1}, box.left(),
                       box.top(), QStringLiteral("Wxg"), (1 << h) + (1 << (v + 3)));
@@ -1043,7 +1032,7 @@ void tst_Canvas::textRectAlignment()
 
 void tst_Canvas::textRectClipsAndTakesTextLiterally()
 {
-    TFixture f(Surface(200, 60));
+    TFixture f(White({200, 60}));
     f.Canvas.Font().SetHeight(30);
     f.Canvas.TextRect({10, 10, 40, 25}, 10, 10, QStringLiteral("WWWWWWWW"), 1 | 8);
     QVERIFY(QRect(10, 10, 30, 15).contains(Extent(f.Image, 0xFFFFFFFF)));
@@ -1051,13 +1040,13 @@ void tst_Canvas::textRectClipsAndTakesTextLiterally()
 
     // "&" is a character like any other, not a mnemonic marker.
     const auto inkWidth = [](const QString& text) {
-        TFixture t(Surface(200, 40));
+        TFixture t(White({200, 40}));
         t.Canvas.TextRect({0, 0, 200, 40}, 0, 0, text, 1 | 8);
         return Extent(t.Image, 0xFFFFFFFF).width();
     };
     QVERIFY(inkWidth(QStringLiteral("&&&x")) > inkWidth(QStringLiteral("&x")));
 
-    TFixture e(Surface(50, 50));
+    TFixture e(White({50, 50}));
     e.Canvas.TextRect({0, 0, 50, 50}, 0, 0, QString(), 1 | 8);
     e.Canvas.TextOut(0, 0, QString());
     QCOMPARE(Extent(e.Image, 0xFFFFFFFF), QRect());
@@ -1132,7 +1121,7 @@ void tst_Canvas::textRectMatchesQt()
                     place(flags, TCanvas::tfBottom, TCanvas::tfVCenter, top, spareY));
     const QRect clip(QPoint(left, top), QPoint(right - 1, bottom - 1));
     const QImage expected = clip.isEmpty() ? before : QtText(before, font, at, text, clip);
-    QCOMPARE(f.Image, expected);
+    QCOMPARE(FirstDifference(f.Image, expected), QString());
     QVERIFY((Changes(before, f.Image) - f.Reported).isEmpty());
 }
 
@@ -1184,15 +1173,15 @@ void tst_Canvas::textIsDrawnAsTyped()
     TFixture out(before), rect(before);
     out.Canvas.Font().Assign(font);
     out.Canvas.TextOut(7, 9, text);
-    QCOMPARE(out.Image, expected);
+    QCOMPARE(FirstDifference(out.Image, expected), QString());
     rect.Canvas.Font().Assign(font);
     rect.Canvas.TextRect({7, 9, 160, 40}, 7, 9, text, TCanvas::tfLeft | TCanvas::tfTop);
-    QCOMPARE(rect.Image, expected);
+    QCOMPARE(FirstDifference(rect.Image, expected), QString());
 }
 
 void tst_Canvas::extremeCoordinates()
 {
-    TFixture f(Surface(40, 30));
+    TFixture f(White({40, 30}));
     TBitmap picture;
     picture.SetImage(Noise(5, 5, 1));
     for (int width : {0, 1, 100}) {
@@ -1217,7 +1206,7 @@ void tst_Canvas::extremeCoordinates()
     f.Canvas.PlotPoint(INT_MIN, INT_MAX);
 
     // Far ends still give the visible part exactly.
-    TFixture line(Surface(40, 30));
+    TFixture line(White({40, 30}));
     line.Canvas.MoveTo(INT_MIN, 10);
     line.Canvas.LineTo(INT_MAX, 10);
     QCOMPARE(Extent(line.Image, 0xFFFFFFFF), QRect(0, 10, 40, 1));
@@ -1228,22 +1217,32 @@ void tst_Canvas::extremeCoordinates()
     QCOMPARE(CountPixels(line.Image, 0xFF000000), 40 * 30);
 }
 
+void tst_Canvas::reportedRegionCoversChanges_data()
+{
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<int>("width");
+    for (int figure = 0; figure < Figures().size(); ++figure)
+        for (int width : {1, 6})
+            QTest::addRow("%s w%d", Figures()[figure].Name, width) << figure << width;
+}
+
 void tst_Canvas::reportedRegionCoversChanges()
 {
-    for (const TFigure& figure : Figures()) {
-        for (int width : {1, 6}) {
-            const QImage before = Noise(60, 60, 9);
-            TFixture f(before);
-            f.Canvas.Pen().SetWidth(width);
-            f.Canvas.Pen().SetMode(pmNot);
-            f.Canvas.Brush().SetStyle(bsClear);
-            figure.Draw(f.Canvas);
-            const QRegion changed = Changes(before, f.Image);
-            QVERIFY2((changed - f.Reported).isEmpty(), figure.Name);
-        }
-    }
+    QFETCH(int, figure);
+    QFETCH(int, width);
+    const QImage before = Noise(60, 60, 9);
+    TFixture f(before);
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Pen().SetMode(pmNot);
+    f.Canvas.Brush().SetStyle(bsClear);
+    Figures()[figure].Draw(f.Canvas);
+    QCOMPARE(Changes(before, f.Image) - f.Reported, QRegion());
+}
+
+void tst_Canvas::outlinesReportTheirStrips()
+{
     // An outline reports its edge strips, not its bounding box.
-    TFixture big(Surface(400, 300));
+    TFixture big(White({400, 300}));
     big.Canvas.Brush().SetStyle(bsClear);
     big.Canvas.Rectangle(10, 10, 390, 290);
     qint64 area = 0;
@@ -1252,7 +1251,7 @@ void tst_Canvas::reportedRegionCoversChanges()
     QCOMPARE(area, qint64(2 * 380 + 2 * 278));
 
     // A long diagonal line reports little more than its pixels.
-    TFixture diagonal(Surface(400, 300));
+    TFixture diagonal(White({400, 300}));
     diagonal.Canvas.MoveTo(0, 0);
     diagonal.Canvas.LineTo(399, 299);
     area = 0;
@@ -1261,39 +1260,51 @@ void tst_Canvas::reportedRegionCoversChanges()
     QVERIFY(area < 400 * 300 / 10);
 }
 
-void tst_Canvas::rectangleReportsExactlyItsPixels()
+void tst_Canvas::rectangleReportsExactlyItsPixels_data()
 {
-    // Under pmNot every pixel a rectangle draws changes, so its report can be
-    // checked both ways; and it must be in the form QRegion's own unions give,
-    // which its comparisons and later unions expect.
-    for (const TFigure& figure : Figures()) {
-        if (!QByteArray(figure.Name).startsWith("rectangle"))
+    QTest::addColumn<int>("figure");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<int>("brush");
+    for (int figure = 0; figure < Figures().size(); ++figure) {
+        const char* name = Figures()[figure].Name;
+        if (!QByteArray(name).startsWith("rectangle"))
             continue;
         for (int width : {1, 6, 30})
             for (TPenStyle pen : {psSolid, psDash, psClear})
-                for (TBrushStyle brush : {bsClear, bsSolid}) {
-                    const QImage before = Noise(60, 60, 4);
-                    TFixture f(before);
-                    f.Canvas.Pen().SetWidth(width);
-                    f.Canvas.Pen().SetStyle(pen);
-                    f.Canvas.Pen().SetMode(pmNot);
-                    f.Canvas.Brush().SetStyle(brush);
-                    figure.Draw(f.Canvas);
-                    const QString what = QStringLiteral("%1, width %2, pen %3, brush %4")
-                                             .arg(figure.Name)
-                                             .arg(width)
-                                             .arg(int(pen))
-                                             .arg(int(brush));
-                    const QRegion changed = Changes(before, f.Image);
-                    if (pen != psDash)
-                        QVERIFY2((f.Reported ^ changed).isEmpty(), qPrintable(what));
-                    QVERIFY2((changed - f.Reported).isEmpty(), qPrintable(what));
-                    QRegion united;
-                    for (const QRect& r : f.Reported)
-                        united += r;
-                    QVERIFY2(f.Reported == united, qPrintable(what));
-                }
+                for (TBrushStyle brush : {bsClear, bsSolid})
+                    QTest::addRow("%s w%d %s %s", name, width,
+                                  PenStyleNames[std::size_t(pen)].data(),
+                                  BrushStyleNames[std::size_t(brush)].data())
+                        << figure << width << int(pen) << int(brush);
     }
+}
+
+// Under pmNot every pixel a rectangle draws changes, so its report can be
+// checked both ways; and it must be in the form QRegion's own unions give,
+// which its comparisons and later unions expect.
+void tst_Canvas::rectangleReportsExactlyItsPixels()
+{
+    QFETCH(int, figure);
+    QFETCH(int, width);
+    QFETCH(int, pen);
+    QFETCH(int, brush);
+    const QImage before = Noise(60, 60, 4);
+    TFixture f(before);
+    f.Canvas.Pen().SetWidth(width);
+    f.Canvas.Pen().SetStyle(TPenStyle(pen));
+    f.Canvas.Pen().SetMode(pmNot);
+    f.Canvas.Brush().SetStyle(TBrushStyle(brush));
+    Figures()[figure].Draw(f.Canvas);
+    const QRegion changed = Changes(before, f.Image);
+    // A dash leaves gaps in what its outline reports.
+    if (TPenStyle(pen) != psDash)
+        QCOMPARE(f.Reported ^ changed, QRegion());
+    QCOMPARE(changed - f.Reported, QRegion());
+    QRegion united;
+    for (const QRect& r : f.Reported)
+        united += r;
+    QVERIFY(f.Reported == united);
 }
 
 QTEST_MAIN(tst_Canvas)

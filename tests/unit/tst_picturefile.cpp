@@ -680,7 +680,7 @@ void tst_PictureFile::loadingDiscardsThePictureOnceTheFileIsOpen()
     const QString raised = ErrorOf([&] { bitmap.LoadFromFile(name); });
     QCOMPARE(raised, error.isEmpty() ? QStringLiteral("(no error)") : error);
     QCOMPARE(bitmap.Empty(), after.isNull());
-    QCOMPARE(bitmap.Image(), after);
+    QCOMPARE(FirstDifference(bitmap.Image(), after), QString());
 }
 
 void tst_PictureFile::decodesEveryFormatByItsContent_data()
@@ -710,7 +710,7 @@ void tst_PictureFile::decodesEveryFormatByItsContent()
     QCOMPARE(ErrorOf([&] { image = PictureFile::Decode(ReadFile(file)); }),
              QStringLiteral("(no error)"));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(image, expected);
+    QCOMPARE(FirstDifference(image, expected), QString());
 }
 
 void tst_PictureFile::samplesCoverEveryFormatQtReads()
@@ -739,10 +739,10 @@ void tst_PictureFile::truncatedFilesNeverGiveAPartialPicture()
         if (part.isNull()) {
             QVERIFY2(error == FormatError, qPrintable(QString("%1 bytes: %2").arg(n).arg(error)));
         } else {
-            QVERIFY2(
-                part == whole,
-                qPrintable(
-                    QString("%1 of %2 bytes decoded to another picture").arg(n).arg(bytes.size())));
+            QVERIFY2(part == whole, qPrintable(QString("%1 of %2 bytes: %3")
+                                                   .arg(n)
+                                                   .arg(bytes.size())
+                                                   .arg(FirstDifference(part, whole))));
         }
     }
 }
@@ -784,7 +784,7 @@ void tst_PictureFile::jpegWithoutItsEndLoadsWhenItsScansAreWhole()
     QImage image;
     const QString error = ErrorOf([&] { image = PictureFile::Decode(bytes); });
     QCOMPARE(error, expected.isNull() ? FormatError : QStringLiteral("(no error)"));
-    QCOMPARE(image, expected);
+    QCOMPARE(FirstDifference(image, expected), QString());
 }
 
 void tst_PictureFile::rejectsBrokenAndHostileData_data()
@@ -966,7 +966,7 @@ void tst_PictureFile::transparencyIsLaidOverWhite()
     QFETCH(QImage, expected);
     const QImage image = PictureFile::Decode(bytes);
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QVERIFY2(image == expected, qPrintable(FirstDifference(image, expected)));
+    QCOMPARE(FirstDifference(image, expected), QString());
 }
 
 void tst_PictureFile::transparentPicturesDrawOpaque_data()
@@ -1003,7 +1003,7 @@ void tst_PictureFile::transparentPicturesDrawOpaque()
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x)
             expected.setPixel(x, y, overWhite.pixel(x % 4, y % 2));
-    QVERIFY2(surface == expected, qPrintable(FirstDifference(surface, expected)));
+    QCOMPARE(FirstDifference(surface, expected), QString());
 }
 
 void tst_PictureFile::acceptsAPictureOfExactlyTheBudget_data()

@@ -4,6 +4,7 @@
 
 #include "PixelRules.h"
 #include "Raster.h"
+#include "TestImages.h"
 
 #include <Vectors.h>
 
@@ -44,9 +45,10 @@ void Check(TVariant variant, const QImage& before, const std::function<void(QIma
            const QImage& expected, const QString& what)
 {
     const QImage drawn = DrawnAs(variant, before, draw);
-    QVERIFY2(drawn == expected, qPrintable(what + ": not the pixels worked out"));
-    QVERIFY2(drawn == DrawnAs(TVariant::Baseline, before, draw),
-             qPrintable(what + ": not the baseline's pixels"));
+    const QString worked = FirstDifference(drawn, expected);
+    QVERIFY2(worked.isEmpty(), qPrintable(what + ": not the pixels worked out: " + worked));
+    const QString baseline = FirstDifference(drawn, DrawnAs(TVariant::Baseline, before, draw));
+    QVERIFY2(baseline.isEmpty(), qPrintable(what + ": not the baseline's pixels: " + baseline));
 }
 
 // Hatch rows of their own, so that each row of a fill shows whether it took its own.

@@ -122,6 +122,10 @@ private slots:
     void layout_data();
     void layout();
     void settings();
+    void swatches_data();
+    void swatches();
+    void lists_data();
+    void lists();
 
     void reactions_data();
     void reactions();
@@ -194,7 +198,6 @@ void tst_Appearance::init()
 void tst_Appearance::cleanup()
 {
     FFixture.reset();
-    FForm = nullptr;
     FDir.reset();
 }
 
@@ -379,12 +382,6 @@ void tst_Appearance::settings()
     QCOMPARE(FForm->focusWidget(), FForm->PageControl1->focusProxy());
     QCOMPARE(FForm->PageControl1->currentWidget(), FForm->TabSheet1);
 
-    // Swatches: read only, out of the tab order, no text.
-    for (QLineEdit* swatch : {FForm->Edit1, FForm->Edit2, FForm->Edit4}) {
-        QVERIFY(swatch->isReadOnly());
-        QVERIFY(!(swatch->focusPolicy() & Qt::TabFocus));
-        QVERIFY(swatch->text().isEmpty());
-    }
     QVERIFY(!FForm->Edit3->isReadOnly());
     QCOMPARE(FForm->SpinEdit1->minimum(), 0);
     QCOMPARE(FForm->SpinEdit1->maximum(), 100);
@@ -406,10 +403,6 @@ void tst_Appearance::settings()
     QCOMPARE(names(FForm->ComboBox2), expected(PenModeNames));
     QCOMPARE(names(FForm->ComboBox3), expected(BrushStyleNames));
     QCOMPARE(FForm->ComboBox2->count(), 16);
-    for (TComboBox* list : {FForm->ComboBox1, FForm->ComboBox2, FForm->ComboBox3}) {
-        QVERIFY(!list->isEditable());
-        QCOMPARE(list->itemHeight(), 19);
-    }
 
     QCOMPARE(FForm->OpenDialog1.Title(), QStringLiteral("Open"));
     const TFont& font = FForm->FontDialog1.Font();
@@ -417,6 +410,41 @@ void tst_Appearance::settings()
     QCOMPARE(font.Height(), 12);
     QCOMPARE(font.Color(), clBlack);
     QCOMPARE(font.Pitch(), fpVariable);
+}
+
+void tst_Appearance::swatches_data()
+{
+    QTest::addColumn<QString>("swatch");
+    for (const char* swatch : {"Edit1", "Edit2", "Edit4"})
+        QTest::newRow(swatch) << swatch;
+}
+
+// Read only, out of the tab order, no text.
+void tst_Appearance::swatches()
+{
+    QFETCH(QString, swatch);
+    const auto* edit = FForm->findChild<QLineEdit*>(swatch);
+    QVERIFY(edit);
+    QVERIFY(edit->isReadOnly());
+    QVERIFY(!(edit->focusPolicy() & Qt::TabFocus));
+    QVERIFY(edit->text().isEmpty());
+}
+
+void tst_Appearance::lists_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char* list : {"ComboBox1", "ComboBox2", "ComboBox3"})
+        QTest::newRow(list) << list;
+}
+
+// Lists to pick from, one item height.
+void tst_Appearance::lists()
+{
+    QFETCH(QString, list);
+    const auto* combo = FForm->findChild<TComboBox*>(list);
+    QVERIFY(combo);
+    QVERIFY(!combo->isEditable());
+    QCOMPARE(combo->itemHeight(), 19);
 }
 
 void tst_Appearance::reactions_data()
@@ -797,7 +825,6 @@ void tst_Appearance::patternsOutliveTheWindow()
 {
     Paste(QStringLiteral("red.png"));
     FFixture->EndApplication();
-    FForm = nullptr;
     QCOMPARE(PatternText(FA->Brush()), QStringLiteral("4x4 ff0000"));
 }
 

@@ -191,7 +191,6 @@ void tst_Dialogs::init()
 void tst_Dialogs::cleanup()
 {
     FFixture.reset();
-    FForm = nullptr;
     FSurface.reset();
 }
 
@@ -375,9 +374,12 @@ QString tst_Dialogs::UntouchedDialog(const TFont& font)
 void tst_Dialogs::untouchedFontDialogKeepsEveryHeight_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("helvetica") << "helvetica";
-    QTest::newRow("courier") << "courier";
-    QTest::newRow("no such family") << "Plenk Nonesuch";
+    QTest::addColumn<int>("height");
+    const std::pair<const char*, const char*> families[] = {
+        {"helvetica", "helvetica"}, {"courier", "courier"}, {"no such family", "Plenk Nonesuch"}};
+    for (const auto& [tag, name] : families)
+        for (int height = 1; height <= 100; ++height)
+            QTest::addRow("%s, %d px", tag, height) << QString::fromLatin1(name) << height;
 }
 
 // Every height from 1 to 100, with every combination of the other attributes
@@ -385,26 +387,27 @@ void tst_Dialogs::untouchedFontDialogKeepsEveryHeight_data()
 void tst_Dialogs::untouchedFontDialogKeepsEveryHeight()
 {
     QFETCH(QString, name);
-    for (int height = 1; height <= 100; ++height) {
-        TFont font;
-        font.SetName(name);
-        font.SetHeight(height);
-        font.SetPitch(TFontPitch(height % 3));
-        font.SetBold(height & 1);
-        font.SetItalic(height & 2);
-        font.SetUnderline(height & 4);
-        font.SetStrikeOut(height & 8);
-        font.SetColor(0x102030 * TColor(height % 7));
-        const QString changed = UntouchedDialog(font);
-        QVERIFY2(changed.isEmpty(), qPrintable(changed));
-    }
+    QFETCH(int, height);
+    TFont font;
+    font.SetName(name);
+    font.SetHeight(height);
+    // The other attributes vary with the height, so that each comes in both states.
+    font.SetPitch(TFontPitch(height % 3));
+    font.SetBold(height & 1);
+    font.SetItalic(height & 2);
+    font.SetUnderline(height & 4);
+    font.SetStrikeOut(height & 8);
+    font.SetColor(0x102030 * TColor(height % 7));
+    QCOMPARE(UntouchedDialog(font), QString());
 }
 
 void tst_Dialogs::untouchedFontDialogKeepsEveryFamily_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("variant");
     for (const QString& family : DialogFamilies())
-        QTest::newRow(qPrintable(family)) << family;
+        for (int variant = 0; variant < 12; ++variant)
+            QTest::addRow("%s, variant %d", qPrintable(family), variant) << family << variant;
 }
 
 // Each family the dialog lists, in every pitch, weight and slant, at heights
@@ -412,19 +415,17 @@ void tst_Dialogs::untouchedFontDialogKeepsEveryFamily_data()
 void tst_Dialogs::untouchedFontDialogKeepsEveryFamily()
 {
     QFETCH(QString, name);
+    QFETCH(int, variant);
     constexpr std::array heights{1, 2, 3, 15, 37, 100};
-    for (int i = 0; i < 12; ++i) {
-        TFont font;
-        font.SetName(name);
-        font.SetHeight(heights[std::size_t(i) % heights.size()]);
-        font.SetPitch(TFontPitch(i / 4));
-        font.SetBold(i & 1);
-        font.SetItalic(i & 2);
-        font.SetUnderline(i % 3 == 0);
-        font.SetStrikeOut(i % 5 == 0);
-        const QString changed = UntouchedDialog(font);
-        QVERIFY2(changed.isEmpty(), qPrintable(changed));
-    }
+    TFont font;
+    font.SetName(name);
+    font.SetHeight(heights[std::size_t(variant) % heights.size()]);
+    font.SetPitch(TFontPitch(variant / 4));
+    font.SetBold(variant & 1);
+    font.SetItalic(variant & 2);
+    font.SetUnderline(variant % 3 == 0);
+    font.SetStrikeOut(variant % 5 == 0);
+    QCOMPARE(UntouchedDialog(font), QString());
 }
 
 void tst_Dialogs::fontDialogTakesWhatTheUserChose_data()

@@ -123,14 +123,12 @@ void tst_HiDpi::pixelsShowAsBlocks()
 
     QVERIFY(surface != White(surface.size()));
     const QImage flushed = Shown(frmOutput);
-    QVERIFY2(flushed == Blocks(surface, Scale),
-             qPrintable(FirstDifference(flushed, Blocks(surface, Scale))));
+    QCOMPARE(FirstDifference(flushed, Blocks(surface, Scale)), QString());
     // A repaint the program did not ask for clears the window surface first,
     // the image keeps its figure.
     const QImage repainted = frmOutput->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(surface == White(surface.size()), !image);
-    QVERIFY2(repainted == Blocks(surface, Scale),
-             qPrintable(FirstDifference(repainted, Blocks(surface, Scale))));
+    QCOMPARE(FirstDifference(repainted, Blocks(surface, Scale)), QString());
 }
 
 void tst_HiDpi::pointerReachesThePixel_data()
@@ -156,7 +154,7 @@ void tst_HiDpi::pointerReachesThePixel()
 
     QImage expected = before;
     expected.setPixel(10, 20, qRgb(0, 0, 0));
-    QVERIFY2(surface == expected, qPrintable(FirstDifference(surface, expected)));
+    QCOMPARE(FirstDifference(surface, expected), QString());
     QCOMPARE(DrawForm()->StatusBar1->PanelText(1), QStringLiteral("X: 10, Y: 20"));
     QCOMPARE(DrawForm()->StatusBar2->PanelText(0), QStringLiteral("Drawing at 10, 20"));
 }

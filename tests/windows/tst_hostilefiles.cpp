@@ -398,7 +398,7 @@ void tst_HostileFiles::drawingFileButton()
                                                             : QImage();
     const QImage drawn = DrawnPicture();
     const QImage expected = Expected(picture, false);
-    QVERIFY2(drawn == expected, qPrintable(FirstDifference(drawn, expected)));
+    QCOMPARE(FirstDifference(drawn, expected), QString());
 }
 
 void tst_HostileFiles::appearanceBitmap_data()
@@ -440,7 +440,7 @@ void tst_HostileFiles::appearanceBitmap()
     QCOMPARE(frmOutput->Canvas().Brush().Pattern(), pattern);
     const QImage drawn = DrawnRectangle();
     const QImage expected = Expected(pattern, true);
-    QVERIFY2(drawn == expected, qPrintable(FirstDifference(drawn, expected)));
+    QCOMPARE(FirstDifference(drawn, expected), QString());
 }
 
 void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8_data()
@@ -521,8 +521,7 @@ void tst_HostileFiles::realDialogCannotChooseANameThatIsNotUtf8()
     if (drawing) {
         QCOMPARE(DrawForm()->edtFileName->text(), first);
         const QImage drawn = DrawnPicture();
-        QVERIFY2(drawn == Expected(First, false),
-                 qPrintable(FirstDifference(drawn, Expected(First, false))));
+        QCOMPARE(FirstDifference(drawn, Expected(First, false)), QString());
     } else {
         QCOMPARE(frmOutput->AppForm()->Edit3->text(), first);
         QCOMPARE(frmOutput->Canvas().Brush().Pattern(), First);

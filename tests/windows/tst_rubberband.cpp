@@ -435,8 +435,7 @@ void tst_RubberBand::switchingInMidDrag()
 
     const QImage expected =
         Expected(figures, frmOutput->SurfaceImage().size(), surface.Pen(), surface.Brush());
-    QVERIFY2(frmOutput->SurfaceImage() == expected,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), report);
 }
 
@@ -481,8 +480,7 @@ void tst_RubberBand::failingStepRestoresPenAndBrush()
 
     const QImage expected = Expected(QStringLiteral("xor rect 20 20 60 40; rect 20 20 150 30"),
                                      frmOutput->SurfaceImage().size(), pen, brush);
-    QVERIFY2(frmOutput->SurfaceImage() == expected,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
 }
 
 // The release that selects the shown image ends the drag there: the last
@@ -515,8 +513,7 @@ void tst_RubberBand::firstClickOnTheShownImage()
     TCanvas windowReference(&onWindow);
     windowReference.Pen().Assign(pen);
     DrawFeedback(windowReference, false, {30, 40}, {140, 120});
-    QVERIFY2(frmOutput->SurfaceImage() == onWindow,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), onWindow)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), onWindow), QString());
 
     QImage onImage = White(image->Picture()->Image().size());
     TCanvas imageReference(&onImage);
@@ -524,8 +521,7 @@ void tst_RubberBand::firstClickOnTheShownImage()
     imageReference.Brush().Assign(brush);
     DrawFeedback(imageReference, false, {30, 40}, {140, 120});
     imageReference.Rectangle(30, 40, 140, 120);
-    QVERIFY2(image->Picture()->Image() == onImage,
-             qPrintable(FirstDifference(image->Picture()->Image(), onImage)));
+    QCOMPARE(FirstDifference(image->Picture()->Image(), onImage), QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), QStringLiteral("Drawing at 30, 40"));
 }
 

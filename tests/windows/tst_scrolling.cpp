@@ -73,6 +73,8 @@ private slots:
 
     void scrollBarsBelowTheRange_data();
     void scrollBarsBelowTheRange();
+    void controlsWhereTheLayoutPutsThem_data();
+    void controlsWhereTheLayoutPutsThem();
     void everyControlScrollsIntoView_data();
     void everyControlScrollsIntoView();
     void tabbingScrollsTheFocusIntoView();
@@ -112,8 +114,7 @@ void tst_Scrolling::scrollBarsBelowTheRange_data()
 }
 
 // Scroll bars come exactly below the range. At any size the status bars take
-// the whole width at the bottom edge, and without scroll bars every control
-// is where the layout puts it.
+// the whole width at the bottom edge.
 void tst_Scrolling::scrollBarsBelowTheRange()
 {
     QFETCH(QSize, size);
@@ -130,15 +131,32 @@ void tst_Scrolling::scrollBarsBelowTheRange()
     QCOMPARE(form->StatusBar2->geometry(), QRect(0, size.height() - 50, size.width(), 24));
     QVERIFY(form->StatusBar1->isVisible() && form->StatusBar2->isVisible());
     QCOMPARE(Area()->geometry(), QRect(0, 0, size.width(), size.height() - 50));
-    if (scrolls)
-        return;
-    for (const TPlaced& control : Controls) {
-        if (control.Page != NoPage)
-            continue;
-        const QWidget* widget = form->findChild<QWidget*>(control.Name);
-        QVERIFY(widget);
-        QCOMPARE(QRect(widget->mapTo(form, QPoint(0, 0)), widget->size()), control.Layout);
-    }
+}
+
+void tst_Scrolling::controlsWhereTheLayoutPutsThem_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("layout");
+    const std::pair<const char*, QSize> sizes[] = {
+        {"layout size", {320, 190}}, {"exactly the range", {315, 187}}, {"larger", {700, 500}}};
+    for (const auto& [name, size] : sizes)
+        for (const TPlaced& control : Controls)
+            if (control.Page == NoPage)
+                QTest::addRow("%s, %s", name, control.Name)
+                    << size << control.Name << control.Layout;
+}
+
+// Without scroll bars every control on the form is where the layout puts it.
+void tst_Scrolling::controlsWhereTheLayoutPutsThem()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, control);
+    QFETCH(QRect, layout);
+    ResizeDrawForm(size);
+    const QWidget* widget = DrawForm()->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(QRect(widget->mapTo(DrawForm(), QPoint(0, 0)), widget->size()), layout);
 }
 
 void tst_Scrolling::everyControlScrollsIntoView_data()

@@ -1,17 +1,22 @@
 // The component layer on a small form: mouse rules, the error guard, form
 // ownership and closing, the window surface, the image control, the status bar,
-// the timer and the dialog seams.
+// the timer, the dialog seams and how every seam comes back.
 
-#include "TWindowFixture.h"
+#include "TApplicationFixture.h"
 
 #include <TApplication.h>
 #include <TColorDialog.h>
+#include <TFontDialog.h>
 #include <TForm.h>
+#include <TGuard.h>
 #include <TImage.h>
 #include <TOpenDialog.h>
+#include <TSeam.h>
 #include <TStatusBar.h>
 #include <TTimer.h>
 
+#include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QPaintEvent>
 #include <QPointer>
@@ -115,7 +120,23 @@ void Expose(QWidget* window, const QRect& rect)
     QCoreApplication::sendEvent(window->windowHandle(), &expose);
 }
 
+// A seam that no fixture names.
+TSeam<int> Unheard{1};
+
+// Whether a real dialog comes when `Dialog` is executed: it does unless a script stands in.
+template <class Dialog>
+bool DialogComes()
+{
+    Dialog dialog(nullptr);
+    return WithModal([&] { dialog.Execute(); }, [](QWidget* modal) { modal->close(); });
+}
+
+// Leaves a seam changed and returns the check that it is back.
+using TLeaveChanged = std::function<std::function<bool()>()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TLeaveChanged)
 
 class tst_Toolkit : public QObject
 {
@@ -149,11 +170,13 @@ private slots:
     void timerHandDriven();
     void timerRuns();
     void dialogScripts();
+    void seamsComeBackAfterTheTest_data();
+    void seamsComeBackAfterTheTest();
 
 private:
     TTestForm* MakeShownForm();
 
-    std::optional<TWindowFixture> FFixture;
+    std::optional<TApplicationFixture> FFixture;
     TTestForm* FForm = nullptr;
 };
 
@@ -165,7 +188,6 @@ void tst_Toolkit::init()
 void tst_Toolkit::cleanup()
 {
     FFixture.reset();
-    FForm = nullptr;
 }
 
 TTestForm* tst_Toolkit::MakeShownForm()
@@ -582,6 +604,78 @@ void tst_Toolkit::dialogScripts()
     TColorDialog::SetScript([](TColorDialog&) { return false; });
     QVERIFY(!colours.Execute());
     QCOMPARE(colours.Color(), 0x102030u);
+}
+
+void tst_Toolkit::seamsComeBackAfterTheTest_data()
+{
+    QTest::addColumn<TLeaveChanged>("leave");
+    const auto row = [](const char* name, TLeaveChanged leave) { QTest::newRow(name) << leave; };
+    // clang-format off
+    row("open dialog script", [] {
+        TOpenDialog::SetScript([](TOpenDialog&) { return true; });
+        return [] { return DialogComes<TOpenDialog>(); };
+    });
+    row("colour dialog script", [] {
+        TColorDialog::SetScript([](TColorDialog&) { return true; });
+        return [] { return DialogComes<TColorDialog>(); };
+    });
+    row("font dialog script", [] {
+        TFontDialog::SetScript([](TFontDialog&) { return true; });
+        return [] { return DialogComes<TFontDialog>(); };
+    });
+    row("hand-driven timer", [] {
+        TTimer::SetHandDriven(true);
+        return [] {
+            TTimer timer;
+            bool ticked = false;
+            timer.OnTimer = [&](QObject*) { ticked = true; };
+            timer.SetInterval(0);
+            timer.SetEnabled(true);
+            return QTest::qWaitFor([&] { return ticked; }, 1000);
+        };
+    });
+    row("error hook", [] {
+        static bool hooked;
+        hooked = false;
+        SetErrorHook([](const QString&) { hooked = true; });
+        return [] {
+            QTest::ignoreMessage(QtCriticalMsg, "left behind");
+            RunGuarded([] { throw std::runtime_error("left behind"); });
+            return !hooked;
+        };
+    });
+    // The fixture's own application object is what is left.
+    row("application object", [] {
+        return [] { return *Application == nullptr; };
+    });
+    row("form reference", [] {
+        static TTestForm* form;
+        Application->CreateForm(form);
+        return [] { return form == nullptr; };
+    });
+    row("seam no fixture names", [] {
+        Unheard.Set(2);
+        return [] { return *Unheard == 1; };
+    });
+    row("current directory", [] {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QDir::rootPath());
+        return [before] { return QDir::currentPath() == before; };
+    });
+    row("clipboard", [] {
+        QGuiApplication::clipboard()->setText(QStringLiteral("left behind"));
+        return [] { return QGuiApplication::clipboard()->text().isEmpty(); };
+    });
+    // clang-format on
+}
+
+// Whatever a test leaves changed, the next one finds as it was.
+void tst_Toolkit::seamsComeBackAfterTheTest()
+{
+    QFETCH(TLeaveChanged, leave);
+    const std::function<bool()> isBack = leave();
+    FFixture.reset();
+    QVERIFY(isBack());
 }
 
 QTEST_MAIN(tst_Toolkit)

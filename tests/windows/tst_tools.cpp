@@ -192,8 +192,7 @@ void tst_Tools::bitmap()
     RunDrag(pointer, script);
 
     const QImage expected = WithPicture(frmOutput->SurfaceImage().size(), picture, rects);
-    QVERIFY2(frmOutput->SurfaceImage() == expected,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), report);
 }
 
@@ -276,8 +275,7 @@ void tst_Tools::loading()
     const QImage expected =
         WithPicture(frmOutput->SurfaceImage().size(), picture == u"second" ? second : first,
                     picture == u"none" ? QString() : QStringLiteral("40 40 44 44"));
-    QVERIFY2(frmOutput->SurfaceImage() == expected,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
 }
 
 void tst_Tools::textAtTheReleasePoint_data()
@@ -322,8 +320,7 @@ void tst_Tools::textAtTheReleasePoint()
     if (!text.isEmpty())
         reference.TextOut(at.x(), at.y(), text);
     QVERIFY(Ink(expected).isEmpty() == text.isEmpty());
-    QVERIFY2(frmOutput->SurfaceImage() == expected,
-             qPrintable(FirstDifference(frmOutput->SurfaceImage(), expected)));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), QStringLiteral("Drawing at 40, 40"));
 }
 

@@ -219,7 +219,7 @@ void tst_Wiggle::steps()
 
     RunSteps(script);
 
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(figures));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected(figures)), QString());
     QCOMPARE(DrawForm()->cmdWiggle->text(), caption);
     QCOMPARE(DrawForm()->Timer1.Enabled(), enabled);
     const TPoint penPos = frmOutput->Canvas().PenPos();
@@ -256,12 +256,12 @@ void tst_Wiggle::startRowAndApex()
         QCOMPARE(image.pixel(20, row), qAbs(row - y) <= 2 ? inverted : background);
     QImage expected = Filled({60, height}, Background);
     TFigures(expected).Flat(0, y);
-    QCOMPARE(image, expected);
+    QCOMPARE(FirstDifference(image, expected), QString());
 
     Tick();
     expected = Filled({60, height}, Background);
     TFigures(expected).Bump(10, y);
-    QCOMPARE(image, expected);
+    QCOMPARE(FirstDifference(image, expected), QString());
     QCOMPARE(image.pixel(13, y - 2), inverted); // on the rising line
     QCOMPARE(image.pixel(37, y - 2), inverted); // on the falling line
     if (y - 10 >= 0)
@@ -298,12 +298,12 @@ void tst_Wiggle::wrap()
         Tick();
         QImage expected = Filled(size, Background);
         TFigures(expected).Bump(left, 15);
-        QCOMPARE(image, expected);
+        QCOMPARE(FirstDifference(image, expected), QString());
         QCOMPARE(surface.PenPos(), (TPoint{left + 30, 15}));
         Tick();
         expected = Filled(size, Background);
         TFigures(expected).Flat(left, 15);
-        QCOMPARE(image, expected);
+        QCOMPARE(FirstDifference(image, expected), QString());
         QCOMPARE(surface.PenPos(), (TPoint{left + 40, 15}));
     }
 }
@@ -332,16 +332,20 @@ void tst_Wiggle::surfaceChangeWhileRunning()
     QCOMPARE(DrawForm()->CurrentCanvas(), &frmOutput->Canvas());
     Tick();
     QCOMPARE(frmOutput->Canvas().PenPos(), (TPoint{500, Row}));
-    QCOMPARE(frmOutput->SurfaceImage(), Expected("flat 460; bump 470", {600, 500}));
-    QCOMPARE(frmOutput->Image1->Picture()->Image(), Expected("flat 460"));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected("flat 460; bump 470", {600, 500})),
+             QString());
+    QCOMPARE(FirstDifference(frmOutput->Image1->Picture()->Image(), Expected("flat 460")),
+             QString());
 
     // From 470 to 600, which stays, and then back to 0.
     Tick(1 + 2 * 13);
     QCOMPARE(frmOutput->Canvas().PenPos(), (TPoint{640, Row}));
     Tick();
     QCOMPARE(frmOutput->Canvas().PenPos(), (TPoint{30, Row}));
-    QCOMPARE(frmOutput->SurfaceImage(), Expected("flat 460; bump 0", {600, 500}));
-    QCOMPARE(frmOutput->Image1->Picture()->Image(), Expected("flat 460"));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected("flat 460; bump 0", {600, 500})),
+             QString());
+    QCOMPARE(FirstDifference(frmOutput->Image1->Picture()->Image(), Expected("flat 460")),
+             QString());
 }
 
 void tst_Wiggle::dragDuringTheAnimation_data()
@@ -393,7 +397,7 @@ void tst_Wiggle::dragDuringTheAnimation()
         committed.Rectangle(n(1), n(2), n(3), n(4));
     else
         step.Unknown();
-    QCOMPARE(frmOutput->SurfaceImage(), expected);
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QCOMPARE(DrawForm()->StatusBar2->PanelText(0), report);
 }
 
@@ -432,13 +436,13 @@ void tst_Wiggle::penKeptAcrossSteps()
     QVERIFY(surface.Pen() == pen);
     QImage expected = Filled({465, 377}, clWhite);
     TFigures(expected, pen.Style()).Flat(0, Row);
-    QCOMPARE(frmOutput->SurfaceImage(), expected);
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
 
     for (const QString& step : QStringList{"tick", "tick", "tick", "click", "tick"}) {
         RunSteps(step);
         QVERIFY2(surface.Pen() == pen, qPrintable(step));
     }
-    QCOMPARE(frmOutput->SurfaceImage(), Filled({465, 377}, clWhite));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Filled({465, 377}, clWhite)), QString());
 }
 
 // The surface reports the drawn area to its owner after each line; when that
@@ -524,7 +528,7 @@ void tst_Wiggle::realTimerMovesTheFigure()
     ClickWiggle();
     QTRY_COMPARE_WITH_TIMEOUT(DrawForm()->cmdWiggle->text(), QStringLiteral("Wiggle"), 10000);
     QVERIFY(!DrawForm()->Timer1.Enabled());
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(QString()));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected(QString())), QString());
 }
 
 // A countdown under way ends at the change: a step comes at once, not after

@@ -390,8 +390,10 @@ void tst_Windows::firstClickOnTheImageEndsTheFigureThere()
     QCOMPARE(frmOutput->Canvas().PenPos(), (TPoint{40, 50}));
 
     const TBitmap* picture = frmOutput->Image1->Picture();
-    QCOMPARE(picture->Image(), Expected(QStringLiteral("point 60 70"), {465, 377}));
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(QString(), {465, 377}));
+    QCOMPARE(FirstDifference(picture->Image(), Expected(QStringLiteral("point 60 70"), {465, 377})),
+             QString());
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected(QString(), {465, 377})),
+             QString());
     QCOMPARE(DrawForm()->StatusBar2->PanelText(0), QStringLiteral("Drawing at 0, 0"));
 }
 
@@ -464,7 +466,8 @@ void tst_Windows::dispatch()
 
     RunOnOutput(pointer, script);
 
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(figure, frmOutput->size()));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected(figure, frmOutput->size())),
+             QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), report);
 }
 
@@ -489,7 +492,7 @@ void tst_Windows::releaseWithoutPressAndSecondPress()
     canvas.MoveTo(200, 100);
     canvas.LineTo(200, 150);
     canvas.LineTo(200, 150);
-    QCOMPARE(frmOutput->SurfaceImage(), expected);
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QCOMPARE(draw->StatusBar2->PanelText(0), QStringLiteral("Drawing at 200, 150"));
 }
 
@@ -542,7 +545,7 @@ void tst_Windows::clear()
     reference.Brush().SetColor(clWhite);
     reference.Brush().SetStyle(bsSolid);
     reference.FillRect({0, 0, 465, 377});
-    QCOMPARE(frmOutput->SurfaceImage(), expected);
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), expected), QString());
     QVERIFY(surface.Brush() == brush);
     QVERIFY(surface.Pen() == pen);
     QCOMPARE(surface.PenPos(), (TPoint{7, 8}));
@@ -585,17 +588,20 @@ void tst_Windows::systemRepaintRestoresOnlyImageFigures()
     draw->PageControl1->setCurrentIndex(TfrmDraw::RectanglePage);
     TPointer pointer(frmOutput);
     RunOnOutput(pointer, QStringLiteral("press L 20 20; release L 80 60"));
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(QStringLiteral("rect 20 20 80 60"), {465, 377}));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(),
+                             Expected(QStringLiteral("rect 20 20 80 60"), {465, 377})),
+             QString());
 
     ExposeOutput();
-    QCOMPARE(frmOutput->SurfaceImage(), Expected(QString(), {465, 377}));
+    QCOMPARE(FirstDifference(frmOutput->SurfaceImage(), Expected(QString(), {465, 377})),
+             QString());
 
     // The first click on the image ends its figure there, from the image's own pen position.
     RunOnOutput(pointer, QStringLiteral("show; click L 5 5; press L 20 20; release L 80 60"));
     ExposeOutput();
     QImage onImage = Expected(QStringLiteral("rect 0 0 5 5"), {465, 377});
     TCanvas(&onImage).Rectangle(20, 20, 80, 60);
-    QCOMPARE(frmOutput->Image1->Picture()->Image(), onImage);
+    QCOMPARE(FirstDifference(frmOutput->Image1->Picture()->Image(), onImage), QString());
 }
 
 void tst_Windows::formPaintRaisesToolWindowsOnSystemRepaintOnly()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TForm.h"
+#include "TSeam.h"
 
 #include <QString>
 #include <functional>
@@ -28,14 +29,15 @@ public:
     void SetTitle(const QString& title) { FTitle = title; }
 
     // Creates a form owned by the application and stores it in `reference`
-    // before its OnCreate runs. The first form created is the main form:
-    // closing it ends the event loop.
+    // before its OnCreate runs; freeing the form sets the reference back to null,
+    // so it must live as long as the application. The first form created is the
+    // main form: closing it ends the event loop.
     template <class T>
     void CreateForm(T*& reference)
     {
         T* form = TForm::Construct<T>(nullptr);
         reference = form;
-        FForms.emplace_back(form);
+        FForms.emplace_back(form, TFormRelease{[&reference] { reference = nullptr; }});
         if (FForms.size() == 1)
             QObject::connect(form, &TForm::closed, form, [this] { Terminate(); });
         TForm::RunOnCreate(*form);
@@ -58,7 +60,12 @@ public:
 private:
     struct TFormRelease
     {
-        void operator()(TForm* form) const { form->Free(); }
+        std::function<void()> Forget;
+        void operator()(TForm* form) const
+        {
+            form->Free();
+            Forget();
+        }
     };
 
     QString FTitle;
@@ -66,4 +73,4 @@ private:
     TErrorReport FErrorReport;
 };
 
-extern TApplication* Application;
+extern TSeam<TApplication*> Application;

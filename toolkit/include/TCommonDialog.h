@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSeam.h"
+
 #include <functional>
 
 class QWidget;
@@ -25,15 +27,15 @@ public:
     bool Execute()
     {
         auto& self = static_cast<Dialog&>(*this);
-        return FScript ? FScript(self) : self.Run();
+        return *FScript ? (*FScript)(self) : self.Run();
     }
 
-    static void SetScript(TScript script) { FScript = std::move(script); }
+    static void SetScript(TScript script) { FScript.Set(std::move(script)); }
 
 protected:
     QWidget* Owner() const { return FOwner; }
 
 private:
-    static inline TScript FScript;
+    static inline TSeam<TScript> FScript;
     QWidget* FOwner;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TEvents.h"
+#include "TSeam.h"
 
 #include <QObject>
 #include <QTimer>
@@ -25,13 +26,13 @@ public:
 
     TNotifyEvent OnTimer;
 
-    static void SetHandDriven(bool handDriven) { FHandDriven = handDriven; }
+    static void SetHandDriven(bool handDriven) { FHandDriven.Set(handDriven); }
     void Trigger();
 
 private:
     void Restart();
 
-    static inline bool FHandDriven = false;
+    static inline TSeam<bool> FHandDriven{false};
     QTimer FTimer;
     bool FEnabled = false;
 };
