@@ -1,20 +1,26 @@
 # Everyday commands over CMake presets. `make run`, `make test`, `make bench`.
 JOBS ?= $(shell nproc)
+# The builds inside the tests (the packages, a scratch tree) take as many jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL := $(JOBS)
 # CI builds with warnings as errors.
 export PLENK_WERROR := $(if $(CI),ON,OFF)
 
-.PHONY: all deps build run test test-asan bench bench-check bench-build clean format check-format
+.PHONY: all deps configure build run test test-asan bench bench-check bench-build clean format check-format
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	cmake --preset default
+
+build: configure
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Only what the program needs; `make test` and `make build` build the rest.
+run: configure
+	cmake --build --preset default -j $(JOBS) --target PlenkGraphics
 	./build/default/app/PlenkGraphics
 
 test: build
@@ -44,9 +50,12 @@ install:
 	@test -f build/default/cmake_install.cmake || { echo "make install: nothing built; run make build first" >&2; exit 1; }
 	cmake --install build/default $(if $(PREFIX),--prefix $(PREFIX))
 
-# The Debian package, build/default/plenk-graphics_<version>_<arch>.deb.
-package: build
-	cmake --build --preset default --target package
+# The Debian source and binary packages, built by dpkg-buildpackage from a copy of the sources,
+# in build/package: plenk-graphics_<version>_<arch>.deb and the rest. DEB_BUILD_OPTIONS=nocheck
+# builds the program without its tests.
+package: deps
+	rm -rf build/package
+	scripts/build-package build/package
 
 clean:
 	rm -rf build

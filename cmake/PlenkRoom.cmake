@@ -16,14 +16,13 @@ function(plenk_add_room room)
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_link_libraries(${target} PUBLIC ${ROOM_LINKS})
     if(ROOM_FORM)
-        set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
-        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/forms/${ROOM_FORM})
-        set_target_properties(${target} PROPERTIES
-            AUTOUIC ON
-            AUTOGEN_BUILD_DIR ${generated}
-            AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
-        # AUTOUIC writes ui_<form>.h into <AUTOGEN_BUILD_DIR>/include.
-        target_include_directories(${target} PUBLIC ${generated}/include)
+        # uic by a rule that names the header it writes, so that a changed form rebuilds all
+        # code that includes the header in the same build. AUTOUIC tells Ninja of a header at
+        # <autogen>/include/../forms/, after the form's path from the room, while uic writes
+        # <autogen>/include/: the code was rebuilt only by the build after.
+        qt_wrap_ui(form_header ${PROJECT_SOURCE_DIR}/forms/${ROOM_FORM})
+        target_sources(${target} PRIVATE ${form_header})
+        target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
     endif()
     if(NOT ROOM_XCB)
         target_compile_options(${target} PRIVATE -include ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/NoXcb.h)
