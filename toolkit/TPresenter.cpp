@@ -5,6 +5,7 @@
 #include <TXTransport.h>
 
 #include <QThread>
+#include <QTransform>
 #include <QWindow>
 #include <algorithm>
 
@@ -21,16 +22,6 @@ int DirectScale(const QWindow& window)
     const qreal ratio = window.devicePixelRatio();
     const int scale = int(ratio);
     return scale == ratio && scale <= TXTransport::MaxScale ? scale : 0;
-}
-
-QRegion Scaled(const QRegion& region, int factor)
-{
-    if (factor == 1)
-        return region;
-    QRegion scaled;
-    for (const QRect& rect : region)
-        scaled += QRect(rect.topLeft() * factor, rect.size() * factor);
-    return scaled;
 }
 
 } // namespace
@@ -143,8 +134,9 @@ bool TPresenter::PutDirectly(QWindow& window, QWidget* control, const QRegion& r
     const QRegion uncovered = (changed - layer->Covered).translated(-layer->Origin);
     // Pixels drawn at the device pixel ratio go as they are, a surface's as blocks.
     const int ratio = layer->Ratio;
-    if (!FTransport->Put(window.winId(), *layer->Pixels, Scaled(uncovered, ratio),
-                         layer->Origin * ratio, scale / ratio))
+    if (!FTransport->Put(window.winId(), *layer->Pixels,
+                         QTransform::fromScale(ratio, ratio).map(uncovered), layer->Origin * ratio,
+                         scale / ratio))
         return false;
     if (const QRegion underOthers = changed & layer->Covered; !underOthers.isEmpty())
         FQt.Show(control, underOthers.translated(-layer->Origin));
