@@ -27,6 +27,10 @@ using TReply = std::unique_ptr<T, decltype(&std::free)>;
 
 constexpr QRgb Background = 0xff203040;
 
+// Every comparison starts from the pixmap read back: with no answer, there is
+// nothing to compare, and the comparison of two empty images would pass.
+constexpr const char* NoAnswer = "the X server did not answer on the test's connection";
+
 // Every pixel its own colour, from `seed` on.
 QImage Numbered(QSize size, quint32 seed)
 {
@@ -71,7 +75,7 @@ public:
     }
 
     // The pixmap as the server holds it, after every request sent before on
-    // this connection, or on `via`.
+    // this connection, or on `via`; none if the server did not answer.
     QImage Pixels(xcb_connection_t* via = nullptr) const
     {
         xcb_connection_t* const connection = via ? via : FConnection;
@@ -136,11 +140,6 @@ private slots:
     void ringWaitsForTheServer();
     void ringWrapsAround();
     void ringSegmentGoesWithIt();
-
-private:
-    // One run of ringWaitsForTheServer; grabHeld says whether the server
-    // stayed grabbed, without which the run checked nothing.
-    void RunGrabbed(bool& grabHeld);
 };
 
 void tst_XPuts::blocksLandWhereTheyBelong_data()
@@ -189,6 +188,7 @@ void tst_XPuts::blocksLandWhereTheyBelong()
     // Room around the blocks on every side but the top and left.
     const TXTarget x(QSize(target.x(), target.y()) + source.size() * scale + QSize(5, 5));
     const QImage before = x.Pixels();
+    QVERIFY2(!before.isNull(), NoAnswer);
     const std::unique_ptr<TXcbPut> put = MakePut(x.Connection(), shared);
     QVERIFY(put);
     const QImage pixels = Numbered(image, 0x123456);
@@ -204,25 +204,11 @@ void tst_XPuts::blocksLandWhereTheyBelong()
 // waits until the grab ends and the server has read that section.
 void tst_XPuts::ringWaitsForTheServer()
 {
-    // Any client's UngrabServer ends the grab, whoever holds it: a run in which
-    // the server read a put while it should have been grabbed tells nothing of
-    // the ring, and is run again.
-    for (int run = 1; run <= 3; ++run) {
-        bool grabHeld = false;
-        RunGrabbed(grabHeld);
-        if (grabHeld || QTest::currentTestFailed())
-            return;
-        qWarning("run %d: the server read puts while grabbed; once more", run);
-    }
-    QFAIL("the server never stayed grabbed");
-}
-
-void tst_XPuts::RunGrabbed(bool& grabHeld)
-{
     const QSize band = SectionBand;
     const int bands = TXcbShmPut::Sections + 1;
     const TXTarget x(QSize(band.width(), band.height() * bands));
     const QImage before = x.Pixels();
+    QVERIFY2(!before.isNull(), NoAnswer);
     const std::unique_ptr<TXcbPut> put = TXcbShmPut::Make(x.Connection());
     QVERIFY(put);
     std::vector<QImage> pictures;
@@ -244,14 +230,13 @@ void tst_XPuts::RunGrabbed(bool& grabHeld)
     });
     QTest::qWait(300);
     const int sentWhileGrabbed = sent;
-    // The grabbing client alone is read: the pixmap is as it was unless the
-    // grab ended early.
-    grabHeld = FirstDifference(x.Pixels(grabber), before).isEmpty();
+    // The grabbing client alone is read: the pixmap is as it was, or the
+    // server read puts while grabbed and the run shows nothing of the ring.
+    const QString readWhileGrabbed = FirstDifference(x.Pixels(grabber), before);
     xcb_ungrab_server(grabber);
     xcb_flush(grabber);
     puts.join();
-    if (!grabHeld)
-        return;
+    QCOMPARE(readWhileGrabbed, QString());
 
     QCOMPARE(sentWhileGrabbed, TXcbShmPut::Sections);
     QImage expected = before;
@@ -272,6 +257,7 @@ void tst_XPuts::ringWrapsAround()
     const std::unique_ptr<TXcbPut> put = TXcbShmPut::Make(x.Connection());
     QVERIFY(put);
     QImage expected = x.Pixels();
+    QVERIFY2(!expected.isNull(), NoAnswer);
     const QList<QSize> shapes = {{1, 300}, {1024, 200}, {700, 3}, {333, 777}, {64, 64}};
     qsizetype bytes = 0;
     for (int i = 0; bytes < qsizetype(TXcbShmPut::SectionBytes) * TXcbShmPut::Sections * 5; ++i) {
@@ -300,12 +286,12 @@ void tst_XPuts::ringSegmentGoesWithIt()
     std::unique_ptr<TXcbPut> put = TXcbShmPut::Make(x.Connection());
     QVERIFY(put);
     x.Put(*put, Numbered({64, 64}, 5), {0, 0, 64, 64}, {0, 0});
-    QVERIFY(!x.Pixels().isNull());
+    QVERIFY2(!x.Pixels().isNull(), NoAnswer);
     QCOMPARE(Mappings(QStringLiteral("self"), PresentName), 1);
     QCOMPARE(Mappings(server, PresentName), 1);
 
     put.reset();
-    QVERIFY(!x.Pixels().isNull());
+    QVERIFY2(!x.Pixels().isNull(), NoAnswer);
     QCOMPARE(Mappings(QStringLiteral("self"), PresentName), 0);
     QCOMPARE(Mappings(server, PresentName), 0);
 }
