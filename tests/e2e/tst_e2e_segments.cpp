@@ -50,8 +50,11 @@ void tst_E2ESegments::nothingOutlivesTheProgram()
     FX.Press(1);
     FX.MoveTo(output + QPoint(200, 150));
     FX.Release(1);
+    // The server maps the segment once it reads the program's attach, which
+    // may be after the program has mapped it.
     QVERIFY(WaitFor([&] { return Mappings(pid, PresentName) == 1; }));
-    QCOMPARE(Mappings(server, PresentName), 1);
+    QVERIFY2(WaitFor([&] { return Mappings(server, PresentName) == 1; }),
+             "the X server never mapped the program's segment");
 
     if (killed)
         ::kill(pid_t(program.processId()), SIGKILL);
