@@ -224,6 +224,16 @@ void TXServer::Click(QPoint pos, int button)
     Release(button);
 }
 
+bool TXServer::HasKeyboard(TWindowId window) const
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDisplay, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot && focus != FRoot && focus != window)
+        focus = Parent(FDisplay, focus);
+    return focus == window;
+}
+
 bool TXServer::Keys(const QStringList& keys)
 {
     return QProcess::execute(QStringLiteral("xdotool"),
@@ -337,6 +347,18 @@ bool WaitFor(const std::function<bool()>& condition, int timeout)
         QThread::msleep(20);
     }
     return true;
+}
+
+std::optional<TXServer::TWindowId> AwaitKeyboard(const TXServer& x, const QString& caption)
+{
+    std::optional<TXServer::TWindowId> window;
+    const bool focused = WaitFor(
+        [&] {
+            window = x.FindWindow(caption);
+            return window && x.HasKeyboard(*window);
+        },
+        10000);
+    return focused ? window : std::nullopt;
 }
 
 std::vector<int> DarkRunCentres(const QImage& strip, TLines lines, int gap)

@@ -59,6 +59,8 @@ public:
     void Press(int button);
     void Release(int button);
     void Click(QPoint pos, int button = 1);
+    // Whether the keyboard's focus is on the window or inside it.
+    bool HasKeyboard(TWindowId window) const;
     // Keys by their X names ("ctrl+a", "Return") and text, typed through
     // xdotool to whichever window has the keyboard; false when xdotool fails.
     bool Keys(const QStringList& keys);
@@ -100,8 +102,7 @@ namespace E2E {
 
 // Longer than any double-click interval, so that two clicks stay two clicks.
 constexpr int BetweenClicks = 600;
-// Long enough for a window just mapped (a cover, a dialog) to be drawn and to
-// take the keyboard.
+// Long enough for a window just mapped (a cover) to be drawn.
 constexpr int ForNewWindow = 300;
 // Where the pointer waits between clicks, clear of the program's windows.
 constexpr QPoint Aside{1200, 1000};
@@ -114,6 +115,11 @@ constexpr QPoint PageOrigin{10, 43};
 
 // Polls until the condition holds; false once `timeout` milliseconds have passed.
 bool WaitFor(const std::function<bool()>& condition, int timeout = 30000);
+
+// The mapped window captioned `caption` once it has the keyboard, which a
+// program gives a window only after the server has mapped it: keys typed
+// before go elsewhere. None if that does not happen within 10 seconds.
+std::optional<TXServer::TWindowId> AwaitKeyboard(const TXServer& x, const QString& caption);
 
 // The centres of the runs of dark columns or rows across a strip, such as the
 // labels on a tab row: dark lines less than `gap` apart belong to one run.

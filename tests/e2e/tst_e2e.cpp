@@ -120,6 +120,8 @@ void tst_E2E::outputStartsWhite()
 // within the page control's 305 pixels.
 void tst_E2E::sixTabLabelsSideBySide()
 {
+    // Once one label shows, the window has painted its tab row.
+    QVERIFY2(E2E::PageTab(FX, FWindows.Draw, 0), "the drawing window shows no tab label");
     const QImage strip = FX.Grab(QRect(OnDraw({8, 10}), QSize(305, 24)));
     std::vector<int> dark;
     for (int x = 0; x < strip.width(); ++x) {
@@ -218,10 +220,13 @@ void tst_E2E::repaintBringsToolWindowsToTheFront()
     FX.MoveWindow(FWindows.Draw, {300, 300});
     QVERIFY(WaitFor([&] { return FX.Geometry(FWindows.Draw).topLeft() == QPoint(300, 300); }));
     FX.RaiseWindow(FWindows.Output);
-    QVERIFY2(WaitFor([&] { return FX.StackIndex(FWindows.Draw) > FX.StackIndex(FWindows.Output); },
-                     10000),
+    const auto inFront = [&](TXServer::TWindowId tool) {
+        return FX.StackIndex(tool) > FX.StackIndex(FWindows.Output);
+    };
+    QVERIFY2(WaitFor([&] { return inFront(FWindows.Draw); }, 10000),
              "the drawing window stayed behind the output window");
-    QVERIFY(FX.StackIndex(FWindows.App) > FX.StackIndex(FWindows.Output));
+    QVERIFY2(WaitFor([&] { return inFront(FWindows.App); }, 10000),
+             "the appearance window stayed behind the output window");
 }
 
 void tst_E2E::closingTheOutputWindowEndsTheProgram()

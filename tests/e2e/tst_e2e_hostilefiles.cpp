@@ -93,8 +93,7 @@ void tst_E2EHostileFiles::TypeAndCloseTheBox(const QString& text, QPoint point)
     QVERIFY(!FX.FindWindow(ErrorCaption));
     QVERIFY(FX.Type(text));
 
-    QVERIFY2(WaitFor([&] { return FX.FindWindow(ErrorCaption).has_value(); }),
-             qPrintable("no error box for " + text));
+    QVERIFY2(E2E::AwaitKeyboard(FX, ErrorCaption), qPrintable("no error box for " + text));
     QVERIFY(FX.Keys({"Return"}));
     QVERIFY2(WaitFor([&] { return !FX.FindWindow(ErrorCaption); }), "the error box did not close");
 

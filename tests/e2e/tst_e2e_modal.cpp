@@ -50,8 +50,6 @@ private:
         return tool == DrawWindow ? FWindows.Draw : FWindows.App;
     }
     void Click(QPoint screen);
-    // Waits for the mapped window of that caption.
-    std::optional<TXServer::TWindowId> AwaitWindow(const QString& caption);
     QString Described(std::optional<TXServer::TWindowId> window) const;
     // The window is on top, and stays there while the output window, with
     // the tool windows lowered under it, is uncovered and painted, which
@@ -121,15 +119,6 @@ void tst_E2EModal::Click(QPoint screen)
     QThread::msleep(BetweenClicks);
 }
 
-std::optional<TXServer::TWindowId> tst_E2EModal::AwaitWindow(const QString& caption)
-{
-    std::optional<TXServer::TWindowId> window;
-    WaitFor([&] { return (window = FX.FindWindow(caption)).has_value(); }, 10000);
-    if (window)
-        QThread::msleep(ForNewWindow);
-    return window;
-}
-
 QString tst_E2EModal::Described(std::optional<TXServer::TWindowId> window) const
 {
     if (!window)
@@ -148,7 +137,9 @@ bool tst_E2EModal::ToolWindowsInFront() const
 void tst_E2EModal::ExpectOnTop(TXServer::TWindowId window)
 {
     const QString what = Described(window);
-    QVERIFY2(FX.Topmost() == window,
+    // Under a window manager the program's raises are restacked one by one:
+    // what counts is where they end.
+    QVERIFY2(WaitFor([&] { return FX.Topmost() == window; }, 5000),
              qPrintable(what + " is under " + Described(FX.Topmost()) + " from the start"));
 
     // Lowered, the tool windows uncover nothing of the output window; only
@@ -203,7 +194,7 @@ void tst_E2EModal::modalWindowsStayOnTop()
     QVERIFY2(tab, "the tab labels were not found");
     Click(*tab);
     Click(FX.Geometry(window).topLeft() + button);
-    const std::optional<TXServer::TWindowId> shown = AwaitWindow(dialog);
+    const std::optional<TXServer::TWindowId> shown = AwaitKeyboard(FX, dialog);
     QVERIFY2(shown, qPrintable(QStringLiteral("no \"%1\" dialog").arg(dialog)));
     ExpectOnTop(*shown);
     if (QTest::currentTestFailed())
@@ -213,7 +204,7 @@ void tst_E2EModal::modalWindowsStayOnTop()
         QVERIFY(FX.Keys({"ctrl+a"}));
         QVERIFY(FX.Type(FBadFile));
         QVERIFY(FX.Keys({"Return"}));
-        const std::optional<TXServer::TWindowId> box = AwaitWindow(ErrorCaption);
+        const std::optional<TXServer::TWindowId> box = AwaitKeyboard(FX, ErrorCaption);
         QVERIFY2(box, "no error box");
         ExpectOnTop(*box);
         if (QTest::currentTestFailed())
@@ -223,9 +214,9 @@ void tst_E2EModal::modalWindowsStayOnTop()
         QVERIFY(FX.Keys({"Escape"}));
     }
     QVERIFY2(WaitFor([&] { return !ModalWindowOpen(); }), "the modal window did not close");
-    QVERIFY2(WaitFor([&] { return ToolWindowsInFront(); }, 10000),
-             "the tool windows are not in front after the modal window closed");
-    QCOMPARE(Described(FX.Topmost()), Described(FWindows.App));
+    QVERIFY2(WaitFor([&] { return ToolWindowsInFront() && FX.Topmost() == FWindows.App; }, 10000),
+             qPrintable("after the modal window closed, " + Described(FX.Topmost()) +
+                        " is on top, not " + Described(FWindows.App)));
 }
 
 QTEST_GUILESS_MAIN(tst_E2EModal)

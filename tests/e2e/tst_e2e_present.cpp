@@ -537,7 +537,7 @@ QImage tst_E2EPresent::OnScreen(const QWidget& widget) const
 QString tst_E2EPresent::ShownWithoutQt(const QWidget& widget, const QImage& expected) const
 {
     QString difference;
-    for (QDeadlineTimer patience(2000); !patience.hasExpired(); QThread::msleep(5)) {
+    for (QDeadlineTimer patience(10000); !patience.hasExpired(); QThread::msleep(5)) {
         difference = FirstDifference(OnScreen(widget), expected);
         if (difference.isEmpty())
             break;

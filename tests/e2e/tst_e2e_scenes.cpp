@@ -321,9 +321,7 @@ void tst_E2EScenes::PickColour(QPoint button, QPoint swatch, TColor colour)
 {
     const QString caption = QStringLiteral("Select Color");
     Click(button);
-    QVERIFY2(WaitFor([&] { return FX.FindWindow(caption).has_value(); }, 10000),
-             "the colour dialog did not open");
-    QThread::msleep(ForNewWindow);
+    QVERIFY2(AwaitKeyboard(FX, caption), "the colour dialog did not open");
     // The HTML field, by its mnemonic; Return confirms.
     QVERIFY(FX.Keys({"alt+h", "ctrl+a"}));
     const QString html = QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
@@ -523,9 +521,7 @@ void tst_E2EScenes::pictureStretchedAndMirrored()
     // The dialog opens on the file in the field; Return opens it.
     const QString caption = QStringLiteral("Open");
     Click(OnDraw(FileNameButton));
-    QVERIFY2(WaitFor([&] { return FX.FindWindow(caption).has_value(); }, 10000),
-             "the open dialog did not appear");
-    QThread::msleep(ForNewWindow);
+    QVERIFY2(AwaitKeyboard(FX, caption), "the open dialog did not appear");
     QVERIFY(FX.Keys({"Return"}));
     QVERIFY2(WaitFor([&] { return !FX.FindWindow(caption); }, 10000),
              "the open dialog did not close");

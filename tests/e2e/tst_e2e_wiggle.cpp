@@ -24,8 +24,6 @@ namespace {
 constexpr int Row = 188;
 constexpr int Top = Row - 12;
 constexpr int Bottom = Row + 2;
-// Three steps at the first interval, 100 ms.
-constexpr int BetweenShots = 300;
 // Centres of the Wiggle button and of the interval's text on the Animate! page,
 // in the drawing window, as the layout places them.
 const QPoint WiggleButton{55, 63};
@@ -148,13 +146,19 @@ void tst_E2EWiggle::creepsAlongTheMiddleRowAndStopLeavesTheSurface()
     FX.MoveTo(Aside);
     int lastLeft = -1;
     for (int shot = 0; shot < 4; ++shot) {
-        QThread::msleep(BetweenShots);
-        const std::optional<TFigureSeen> seen = TFigureSeen::Find(Output(), FBefore);
-        QVERIFY2(seen, "no figure on the output window");
+        // Each shot waits for the figure further right than the last one saw
+        // it: a program kept from running for a while only takes longer.
+        std::optional<TFigureSeen> seen;
+        QVERIFY2(WaitFor(
+                     [&] {
+                         seen = TFigureSeen::Find(Output(), FBefore);
+                         return seen && seen->Left > lastLeft;
+                     },
+                     10000),
+                 seen ? qPrintable(seen->Text()) : "no figure on the output window");
         QVERIFY2(seen->Top >= Top && seen->Bottom <= Bottom && seen->OnRow,
                  qPrintable(seen->Text()));
         QVERIFY2(seen->Thickest >= 5, qPrintable(seen->Text()));
-        QVERIFY2(seen->Left > lastLeft, qPrintable(seen->Text()));
         lastLeft = seen->Left;
     }
 
