@@ -228,6 +228,9 @@ void tst_XPuts::ringWaitsForTheServer()
             ++sent;
         }
     });
+    // The ring fills however late the thread runs; then the next put has time
+    // to go out, and must not.
+    const bool ringFilled = QTest::qWaitFor([&] { return sent >= TXcbShmPut::Sections; }, 10000);
     QTest::qWait(300);
     const int sentWhileGrabbed = sent;
     // The grabbing client alone is read: the pixmap is as it was, or the
@@ -237,6 +240,7 @@ void tst_XPuts::ringWaitsForTheServer()
     xcb_flush(grabber);
     puts.join();
     QCOMPARE(readWhileGrabbed, QString());
+    QVERIFY2(ringFilled, "the sections did not all go out while the server was grabbed");
 
     QCOMPARE(sentWhileGrabbed, TXcbShmPut::Sections);
     QImage expected = before;
